@@ -1,0 +1,201 @@
+#include "disease/disease_module.h"
+
+#include "disease/disease_page.h"
+#include "shell/form1.h"
+#include "shell/html_fragments.h"
+#include "store/sql_quote.h"
+
+namespace zemorix::disease {
+
+using store::SqlValue;
+
+namespace {
+
+// Width and height a module gives a window that is narrower than the wide layout.
+constexpr int kWideLayoutThreshold = 12135;
+constexpr int kModuleWidth = 12136;
+constexpr int kModuleHeight = 9810;
+
+}  // namespace
+
+void DiseaseModule::Bind() {
+    shell::Form1& f = form_;
+    f.Label1.Click = [this] { Label1_Click(); };
+    f.Text14.Change = [this] { Text14_Change(); };
+    f.List2.Click = [this] { List2_Click(); };
+}
+
+void DiseaseModule::Label1_Click() {
+    shell::Form1& f = form_;
+    f.Text12.SetText("1");
+    f.Combo1.Clear();
+
+    f.Label8.SetCaption("选择疾病科室");
+    f.Label9.SetCaption("疾病列表");
+    f.Label1.SetForeColor(forms::kSysHighlightText);
+
+    f.Text11.SetVisible(true);
+    f.Label2.SetVisible(false);
+    f.Picture8.SetVisible(false);
+
+    if (f.Width() < kWideLayoutThreshold) {
+        f.Resize(kModuleWidth, kModuleHeight);
+        f.MoveWindow(
+            static_cast<int>((static_cast<float>(f.ScreenSize().Width) - f.Width()) / 2),
+            static_cast<int>((static_cast<float>(f.ScreenSize().Height) - f.Height()) / 2));
+    }
+
+    if (f.Check1.Value() == 1) {
+        f.Check1.SetValue(0);
+        f.ListView1.SetVisible(false);
+    }
+    f.Check1.SetVisible(false);
+
+    f.List1.SetVisible(false);
+    f.List3.SetVisible(true);
+    f.List5.SetVisible(true);
+    f.List2.SetVisible(true);
+    for (forms::Control* option : {&f.Option1, &f.Option2, &f.Option3}) {
+        option->SetVisible(false);
+    }
+    f.Label10.SetVisible(true);
+    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
+        tab->SetVisible(false);
+    }
+    f.Label10.SetLeft(120);
+    f.Label10.SetTop(1440);
+
+    const int contentWidth = f.ScaleWidth() - f.List6.Width() - 360;
+    for (forms::Control* wide : {static_cast<forms::Control*>(&f.List2),
+                                 static_cast<forms::Control*>(&f.List3),
+                                 static_cast<forms::Control*>(&f.List5),
+                                 static_cast<forms::Control*>(&f.WebBrowser1)}) {
+        wide->SetWidth(contentWidth);
+    }
+    f.List6.SetHeight(f.ScaleHeight() - f.List6.Top() - 475);
+    f.WebBrowser1.SetTop(1800);
+    f.WebBrowser1.SetHeight(f.List6.Top() + f.List6.Height() - 1800);
+    f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
+
+    for (forms::Control* panel : {static_cast<forms::Control*>(&f.Combo1),
+                                  static_cast<forms::Control*>(&f.List6),
+                                  static_cast<forms::Control*>(&f.Label8),
+                                  static_cast<forms::Control*>(&f.Label9)}) {
+        panel->SetVisible(true);
+    }
+    f.Label8.SetTop(1440);
+    f.Label9.SetTop(2280);
+    f.Combo1.SetTop(f.List2.Top());
+    f.Combo1.SetLeft(f.List2.Left() + f.List2.Width() + 120);
+    f.Label8.SetLeft(f.Combo1.Left());
+    f.Label9.SetLeft(f.Combo1.Left());
+    f.List6.SetLeft(f.Combo1.Left());
+
+    store::Recordset& rs =
+        f.Query().Run(f.Databases().DiseaseConnection, "select * from d_disease_category");
+    while (!rs.EndOfSet()) {
+        f.Combo1.AddItem(rs.Field("name"));
+        rs.MoveNext();
+    }
+    rs.Close();
+
+    if (f.Combo1.ListCount() > 0) {
+        f.Combo1.SetListIndex(0);
+    }
+    if (f.List6.ListCount() > 0) {
+        f.List6.SetListIndex(0);
+    }
+}
+
+void DiseaseModule::Combo1_Click() {
+    shell::Form1& f = form_;
+    f.Text14.SetText("");
+    store::Recordset& rs =
+        f.Query().Run(f.Databases().DiseaseConnection,
+                      "select * from d_disease_category where name='" +
+                          SqlValue(f.Combo1.Text()) + "'");
+    // The drop-down holds only names read from the same table, so a row is found; should
+    // the table change under us, the list is left empty rather than failing.
+    const std::string id = rs.EndOfSet() ? std::string() : rs.Field(0);
+    f.Text14.SetText(id);
+}
+
+void DiseaseModule::Text14_Change() {
+    shell::Form1& f = form_;
+    f.List6.Clear();
+    store::Recordset& rs = f.Query().Run(
+        f.Databases().DiseaseConnection,
+        "select name from d_disease where id in " +
+            std::string("(select disease_id from d_disease_category_relation where "
+                        "disease_category_id like '") +
+            SqlValue(f.Text14.Text()) + "')order by name");
+    if (rs.EndOfSet()) {
+        f.List6.AddItem(std::string(shell::NoRecordRow));
+    } else if (rs.RecordCount() != 0) {
+        while (!rs.EndOfSet()) {
+            f.List6.AddItem(rs.Field("name"));
+            rs.MoveNext();
+        }
+    }
+    rs.Close();
+}
+
+void DiseaseModule::List6_Click() {
+    shell::Form1& f = form_;
+    f.Text15.SetText(f.List6.Text());
+    f.Label10.SetCaption(f.Text15.Text());
+    store::Recordset& rs =
+        f.Query().Run(f.Databases().DiseaseConnection,
+                      "select * from d_disease where name ='" + SqlValue(f.Text15.Text()) + "'");
+    if (rs.RecordCount() == 0) {
+        return;
+    }
+    const std::string page = BuildDiseasePage(rs, f.Databases().Decoder());
+    rs.Close();
+    f.ShowHtmlPage(f.WebBrowser1, page);
+}
+
+void DiseaseModule::List2_Click() {
+    shell::Form1& f = form_;
+    if (f.List2.ListCount() == 0) {
+        return;
+    }
+    f.Text3.SetText(f.List2.Text());
+    f.Label2.SetCaption(f.Text3.Text());
+    if (f.Label2.Caption() == shell::NoResultLine) {
+        f.ShowHtmlPage(f.WebBrowser1, f.Label2.Caption());
+        return;
+    }
+
+    store::Recordset& disease = f.Query().Run(
+        f.Databases().DiseaseConnection,
+        "select * from d_disease where name like '" + SqlValue(f.Text3.Text()) + "' order by name");
+    if (disease.RecordCount() != 0) {
+        while (!disease.EndOfSet()) {
+            f.Text5.SetText(disease.Field("id"));
+            f.Text4.SetText(disease.IsPresent("overview") ? disease.Field("overview")
+                                                          : "了解更多此信息，请点击查看全部。");
+            disease.MoveNext();
+        }
+    }
+    disease.Close();
+
+    store::Recordset& relation =
+        f.Query().Run(f.Databases().DiseaseConnection,
+                      "select * from d_disease_medicine_relation where disease_id like'" +
+                          SqlValue(f.Text5.Text()) + "'");
+    if (relation.EndOfSet()) {
+        f.Text2.SetText(std::string(shell::NoRelatedTerms));
+    } else if (relation.IsPresent(2)) {
+        const std::string terms = relation.Field(2);
+        f.Text2.SetText("");
+        f.Text2.SetText(terms);
+    } else {
+        f.Text2.SetText(std::string(shell::NoRelatedTerms));
+    }
+    relation.Close();
+
+    f.ShowHtmlPage(f.WebBrowser1, f.Text4.Text());
+}
+
+}  // namespace zemorix::disease

@@ -1,0 +1,47 @@
+#include "forms/list_box.h"
+
+#include <stdexcept>
+
+namespace zemorix::forms {
+
+void ListBox::AddItem(std::string item) {
+    items_.push_back(std::move(item));
+    Notify(Property::Items);
+}
+
+void ListBox::Clear() {
+    const bool hadSelection = listIndex_ != -1;
+    items_.clear();
+    listIndex_ = -1;
+    Notify(Property::Items);
+    if (hadSelection) {
+        Notify(Property::ListIndex);
+    }
+}
+
+void ListBox::SetListIndex(int index) {
+    if (index < -1 || index >= ListCount()) {
+        throw std::out_of_range("invalid list index " + std::to_string(index) + " for " + Name());
+    }
+    if (index == listIndex_) {
+        return;
+    }
+    listIndex_ = index;
+    Notify(Property::ListIndex);
+    Raise(Click);
+}
+
+std::string ListBox::Text() const { return listIndex_ >= 0 ? List(listIndex_) : std::string(); }
+
+void ListBox::UserSelect(int index) {
+    if (index < 0 || index >= ListCount()) {
+        throw std::out_of_range("invalid list index " + std::to_string(index) + " for " + Name());
+    }
+    if (index != listIndex_) {
+        listIndex_ = index;
+        Notify(Property::ListIndex);
+    }
+    Raise(Click);
+}
+
+}  // namespace zemorix::forms

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/control.h"
+
+namespace zemorix::forms {
+
+// A list box, or a drop-down list (ComboBox kind). Setting ListIndex to a different index
+// raises Click at once; a user's click on a row always raises Click; Clear empties and
+// deselects without an event.
+class ListBox : public Control {
+public:
+    ListBox(Window& owner, std::string name, ControlKind kind = ControlKind::ListBox,
+            Control* container = nullptr)
+        : Control(owner, std::move(name), kind, container) {}
+
+    int ListCount() const { return static_cast<int>(items_.size()); }
+    const std::string& List(int index) const { return items_.at(static_cast<size_t>(index)); }
+    const std::vector<std::string>& Items() const { return items_; }
+    void AddItem(std::string item);
+    void Clear();
+
+    int ListIndex() const { return listIndex_; }
+    void SetListIndex(int index);
+    // The selected row's text ("" when nothing is selected); a drop-down list's Text.
+    std::string Text() const;
+
+    // The user clicks row `index`.
+    void UserSelect(int index);
+
+private:
+    std::vector<std::string> items_;
+    int listIndex_ = -1;
+};
+
+}  // namespace zemorix::forms

@@ -1,0 +1,21 @@
+#include "forms/web_view.h"
+
+namespace zemorix::forms {
+
+void WebView::NavigateBlank() {
+    blankRequested_ = true;
+    html_.clear();
+    Notify(Property::Html);
+}
+
+void WebView::DocumentLoaded() { Raise(DownloadComplete); }
+
+// The view is told once per page, after the write: the page text is then complete.
+void WebView::DocumentOpen() { html_.clear(); }
+
+void WebView::DocumentWrite(const std::string& text) {
+    html_ += text;
+    Notify(Property::Html);
+}
+
+}  // namespace zemorix::forms

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "forms/control.h"
+
+namespace zemorix::forms {
+
+// A web view whose page is rewritten in place: it is pointed at about:blank once, and then
+// every page is written into that document (open, then one write).
+class WebView : public Control {
+public:
+    WebView(Window& owner, std::string name, Control* container = nullptr)
+        : Control(owner, std::move(name), ControlKind::WebView, container) {}
+
+    // The page text as last written; "" before any write.
+    const std::string& Html() const { return html_; }
+
+    // Navigate to about:blank. The host reports the finished load through
+    // DocumentLoaded(), which raises DownloadComplete.
+    void NavigateBlank();
+    bool BlankRequested() const { return blankRequested_; }
+    void DocumentLoaded();
+
+    // document.open(): empties the page. document.write(text): appends to it.
+    void DocumentOpen();
+    void DocumentWrite(const std::string& text);
+
+    std::function<void()> DownloadComplete;
+    // Asked on a right-click in the page; returning false cancels the context menu.
+    std::function<bool()> ContextMenu;
+    bool AllowsContextMenu() const { return !ContextMenu || ContextMenu(); }
+
+private:
+    std::string html_;
+    bool blankRequested_ = false;
+};
+
+}  // namespace zemorix::forms

@@ -1,0 +1,73 @@
+#include "forms/window.h"
+
+#include <algorithm>
+
+namespace zemorix::forms {
+
+void Window::MoveWindow(int left, int top) {
+    if (left == left_ && top == top_) {
+        return;
+    }
+    left_ = left;
+    top_ = top;
+    if (Observer) {
+        Observer();
+    }
+}
+
+void Window::Resize(int width, int height) {
+    if (width == width_ && height == height_) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    if (Observer) {
+        Observer();
+    }
+    if (ResizeEvent) {
+        ResizeEvent();
+    }
+}
+
+void Window::UserResize(int width, int height) {
+    Resize(std::max(width, desktop_.MinTrackWidth), std::max(height, desktop_.MinTrackHeight));
+}
+
+void Window::SetState(WindowState state) {
+    if (state == state_) {
+        return;
+    }
+    state_ = state;
+    if (Observer) {
+        Observer();
+    }
+    // Minimizing and restoring change the window's size as the window system reports it.
+    if (ResizeEvent) {
+        ResizeEvent();
+    }
+}
+
+void Window::SetFocus(Control& control) {
+    if (focus_ == &control) {
+        return;
+    }
+    Control* previous = focus_;
+    focus_ = &control;
+    if (previous != nullptr && previous->LostFocus) {
+        previous->LostFocus();
+    }
+    if (control.GotFocus) {
+        control.GotFocus();
+    }
+}
+
+Control* Window::Find(const std::string& name) const {
+    for (Control* control : controls_) {
+        if (control->Name() == name) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace zemorix::forms

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/clipboard.h"
+#include "forms/control.h"
+#include "forms/screen.h"
+
+namespace zemorix::forms {
+
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// What a window's surroundings provide: the screen, the clipboard and the frame size.
+struct Desktop {
+    Screen screen;
+    Clipboard* clipboard = nullptr;
+    // Outer size minus inner size, in twips.
+    int FrameWidth = 120;
+    int FrameHeight = 450;
+    // The smallest outer size a user can drag the main window to, in twips.
+    int MinTrackWidth = 420 * kTwipsPerPixel;
+    int MinTrackHeight = 550 * kTwipsPerPixel;
+};
+
+// A top-level window: outer geometry in twips, the inner (scale) size, focus, and the
+// window events. Its controls register themselves on construction.
+class Window {
+public:
+    Window(std::string name, Desktop& desktop) : name_(std::move(name)), desktop_(desktop) {}
+    virtual ~Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& Name() const { return name_; }
+    Desktop& Surroundings() const { return desktop_; }
+    const Screen& ScreenSize() const { return desktop_.screen; }
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int ScaleWidth() const { return width_ - desktop_.FrameWidth; }
+    int ScaleHeight() const { return height_ - desktop_.FrameHeight; }
+    void SetLeft(int left) { MoveWindow(left, top_); }
+    void SetTop(int top) { MoveWindow(left_, top); }
+    void MoveWindow(int left, int top);
+    // A size change raises Resize.
+    void SetWidth(int width) { Resize(width, height_); }
+    void SetHeight(int height) { Resize(width_, height); }
+    void Resize(int width, int height);
+    // A user's drag of the frame: never below the minimum tracking size.
+    void UserResize(int width, int height);
+
+    WindowState State() const { return state_; }
+    void SetState(WindowState state);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+
+    // The control with the input focus (nullptr: none). Moving the focus raises LostFocus on
+    // the old control, then GotFocus on the new one.
+    Control* Focus() const { return focus_; }
+    void SetFocus(Control& control);
+
+    const std::vector<Control*>& Controls() const { return controls_; }
+    Control* Find(const std::string& name) const;
+    void Register(Control& control) { controls_.push_back(&control); }
+
+    // Window events.
+    std::function<void()> ResizeEvent;
+    std::function<void()> MouseMove;
+    // Tells the view about a change of the window's geometry or state.
+    std::function<void()> Observer;
+
+private:
+    std::string name_;
+    Desktop& desktop_;
+    std::string caption_;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    WindowState state_ = WindowState::Normal;
+    bool visible_ = false;
+    Control* focus_ = nullptr;
+    std::vector<Control*> controls_;
+};
+
+}  // namespace zemorix::forms

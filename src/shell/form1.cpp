@@ -1,0 +1,259 @@
+#include "shell/form1.h"
+
+#include <cctype>
+
+namespace zemorix::shell {
+namespace {
+
+constexpr double kLargeFont = 12;
+constexpr double kSmallFont = 10.5;
+constexpr double kDefaultFont = 9;
+
+// Design-time state of one control.
+void Design(forms::Control& control, int left, int top, int width, int height, bool visible,
+            double fontSize = kDefaultFont) {
+    control.Move(left, top, width, height);
+    control.SetVisible(visible);
+    control.SetFontSize(fontSize);
+}
+
+void SetCaptionAndTip(forms::Control& control, const char* caption, const char* toolTip = "") {
+    control.SetCaption(caption);
+    control.SetToolTipText(toolTip);
+}
+
+}  // namespace
+
+Form1::Form1(forms::Desktop& desktop, DatabaseOpener openDatabases)
+    : forms::Window("Form1", desktop), openDatabases_(std::move(openDatabases)) {
+    SetCaption(kMainWindowTitle);
+    SetUpControls();
+    BindHandlers();
+}
+
+void Form1::SetUpControls() {
+    Design(Picture1, 0, 0, 12255, 825, true);
+    Design(Image1, 12255 - 315 * forms::kTwipsPerPixel, 0, 315 * forms::kTwipsPerPixel,
+           55 * forms::kTwipsPerPixel, true);
+    Image1.Picture = "banner";
+    struct Nav {
+        Label& label;
+        int left;
+        int top;
+        const char* caption;
+        const char* toolTip;
+    };
+    for (const Nav& nav : {Nav{Label1, 240, 270, "疾病", "临床疾病诊断大全"},
+                           Nav{Label3, 936, 270, "药品", "药品说明书大全"},
+                           Nav{Label7, 1632, 277, "症状", "症状查询及用药"},
+                           Nav{Label4, 2328, 270, "信息", "用药指导信息"},
+                           Nav{Label5, 3024, 270, "禁忌", "药品禁忌查询"},
+                           Nav{Label6, 3720, 270, "配伍", "药品配伍查询"}}) {
+        Design(nav.label, nav.left, nav.top, 480, 240, true, kLargeFont);
+        SetCaptionAndTip(nav.label, nav.caption, nav.toolTip);
+        nav.label.SetForeColor(forms::kSysHighlightText);
+    }
+    // The banner's state slots stand side by side at its right end.
+    int slotLeft = 7200;
+    for (TextBox* slot : {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10}) {
+        Design(*slot, slotLeft, 0, 495, 270, false);
+        slotLeft += 495;
+    }
+
+    Design(Text1, 120, 960, 5055, 375, true, kLargeFont);
+    Design(Text11, 120, 960, 5055, 375, true, kLargeFont);
+    Text11.SetText("请输入疾病名、药品名、或症状搜索");
+    Design(Picture3, 5280, 960, 735, 375, true);
+    Design(Label11, 120, 60, 480, 240, true, kLargeFont);
+    SetCaptionAndTip(Label11, "搜索");
+    Design(List1, 120, 1800, 5895, 1710, true, kLargeFont);
+    struct Tab {
+        OptionButton& option;
+        int left;
+        const char* caption;
+    };
+    for (const Tab& tab : {Tab{Option1, 120, "相关疾病"}, Tab{Option2, 2085, "相关药品"},
+                           Tab{Option3, 4050, "相关信息"}}) {
+        Design(tab.option, tab.left, 1440, 1965, 255, true, kSmallFont);
+        SetCaptionAndTip(tab.option, tab.caption);
+        tab.option.SetBackColor(forms::kWhite);
+    }
+    Design(Check1, 11520, 1440, 1575, 255, false, kSmallFont);
+    SetCaptionAndTip(Check1, "显示相关查询");
+    Check1.SetBackColor(forms::kWhite);
+    Design(List2, 120, 3840, 615, 300, false, kLargeFont);
+    Design(List3, 120, 3840, 615, 300, false, kLargeFont);
+    Design(List4, 120, 3840, 615, 300, false, kLargeFont);
+    Design(List5, 120, 3840, 495, 300, false, kLargeFont);
+    Design(Label2, 120, 4340, 1050, 210, true, kSmallFont);
+    SetCaptionAndTip(Label2, "相关概述：");
+    Label2.SetBackColor(forms::kWhite);
+    Design(Picture8, 5040, 4320, 975, 285, true);
+    Picture8.SetBackColor(forms::kWhite);
+    Design(Label16, 120, 45, 720, 180, true);
+    SetCaptionAndTip(Label16, "查看全部");
+    Label16.SetForeColor(forms::kSysButtonText);
+    Design(Label10, 6360, 1080, 105, 210, false, kSmallFont);
+    Label10.SetBackColor(forms::kWhite);
+
+    struct DrugTab {
+        PictureBox& picture;
+        Label& label;
+        int left;
+        int top;
+        int width;
+        int labelWidth;
+        const char* caption;
+    };
+    for (const DrugTab& tab : {DrugTab{Picture4, Label12, 4440, 7920, 975, 840, "基本信息"},
+                               DrugTab{Picture5, Label13, 2880, 8400, 1815, 1680, "适应症与用法用药"},
+                               DrugTab{Picture6, Label14, 1320, 7920, 1620, 1470, "禁忌与注意事项"},
+                               DrugTab{Picture7, Label15, 1680, 8400, 975, 840, "常见问题"}}) {
+        Design(tab.picture, tab.left, tab.top, tab.width, 325, false);
+        Design(tab.label, 60, 40, tab.labelWidth, 210, true, kSmallFont);
+        SetCaptionAndTip(tab.label, tab.caption);
+    }
+    Design(WebBrowser1, 120, 4680, 5895, 2535, true);
+
+    Design(Combo1, 6240, 1800, 3615, 360, false, kLargeFont);
+    Design(Label8, 6240, 1440, 1260, 210, false, kSmallFont);
+    SetCaptionAndTip(Label8, "选择症状部位");
+    Label8.SetBackColor(forms::kWhite);
+    Design(Label9, 6240, 2280, 840, 210, false, kSmallFont);
+    SetCaptionAndTip(Label9, "症状列表");
+    Label9.SetBackColor(forms::kWhite);
+    Design(List6, 6240, 2640, 3615, 6060, false, kLargeFont);
+    Design(List7, 5640, 0, 495, 240, false);
+    Design(ListView1, 10560, 1800, 3615, 7215, false, kLargeFont);
+    ListView1.Heading = "相关查询";
+    ListView1.SetToolTipText("双击查询");
+    Design(Text12, 6240, 0, 375, 270, false);
+    Text12.SetText("0");
+    int slot = 0;
+    for (TextBox* box : {&Text13, &Text14, &Text15, &Text16, &Text17, &Text18, &Text19}) {
+        Design(*box, 5640 + (slot % 2) * 120, 0, 375 + (slot % 2) * 120, 270, false);
+        ++slot;
+    }
+
+    Design(Picture2, 0, 7320, 6135, 375, true);
+    Design(Label17, 2880, 80, 3150, 210, false, kSmallFont);
+    SetCaptionAndTip(Label17, "技术支持：Zemorix 开发组  support@zemorix.example");
+    Label17.SetForeColor(forms::kWhite);
+}
+
+void Form1::BindHandlers() {
+    ResizeEvent = [this] { Form_Resize(); };
+    Combo1.Click = [this] { Combo1_Click(); };
+    List6.Click = [this] { List6_Click(); };
+    WebBrowser1.GotFocus = [this] { WebBrowser1_GotFocus(); };
+    WebBrowser1.DownloadComplete = [this] {
+        M_Dom = &WebBrowser1;
+        // The page's context menu is always refused, so text cannot be copied out of it.
+        WebBrowser1.ContextMenu = [] { return false; };
+    };
+    Disease.Bind();
+}
+
+void Form1::Load() {
+    databases_ = openDatabases_();
+
+    const int width = 6240;
+    const int height = 8205;
+    Resize(width, height);
+    MoveWindow(static_cast<int>((static_cast<float>(ScreenSize().Width) - Width()) / 2),
+               static_cast<int>((static_cast<float>(ScreenSize().Height) - Height()) / 2));
+
+    for (PictureBox* picture :
+         {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5, &Picture6, &Picture7}) {
+        picture->SetBackColor(kBannerBlue);
+    }
+    for (Label* label : {&Label11, &Label12, &Label13, &Label14, &Label15}) {
+        label->SetForeColor(forms::kSysHighlightText);
+    }
+
+    // The drug tabs in one row at top 1440, 120 twips apart.
+    const int tabTop = 1440;
+    int left = 120;
+    for (PictureBox* tab : {&Picture4, &Picture5, &Picture6, &Picture7}) {
+        tab->SetLeft(left);
+        tab->SetTop(tabTop);
+        left += tab->Width() + 120;
+    }
+
+    List1.SetTop(1440);
+    for (ListBox* list : {&List1, &List2, &List3, &List5}) {
+        list->SetLeft(120);
+    }
+    for (ListBox* list : {&List2, &List3, &List5}) {
+        list->SetTop(1800);
+        list->SetHeight(Label2.Top() - 60 - list->Top());
+        list->SetWidth(List1.Width());
+    }
+
+    // The hint lies exactly over the search entry.
+    Text11.SetTop(Text1.Top());
+    Text11.SetLeft(Text1.Left());
+    Text11.SetHeight(Text1.Height());
+    Text11.SetWidth(Text1.Width());
+
+    Text12.SetText(std::to_string(0));
+    WebBrowser1.NavigateBlank();
+    SetVisible(true);
+}
+
+void Form1::Activate() { SetFocus(Text1); }
+
+void Form1::Unload() { SetVisible(false); }
+
+void Form1::ShowHtmlPage(WebView& view, const std::string& page) {
+    view.DocumentOpen();
+    view.DocumentWrite(page);
+}
+
+int Form1::ModuleNumber() const {
+    // Leading blanks skipped, then the leading digits; anything else reads as 0.
+    const std::string& text = Text12.Text();
+    size_t at = text.find_first_not_of(' ');
+    int value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at) {
+        value = value * 10 + (text[at] - '0');
+    }
+    return value;
+}
+
+void Form1::Form_Resize() {
+    // The layout of the controls on a size change is computed by the layout rules, which
+    // are not in this window yet; the module entries place their controls themselves.
+}
+
+void Form1::Combo1_Click() {
+    // Tested in the order 3, 2, 1, reading the module number afresh before each test.
+    if (ModuleNumber() == 3) {
+        return;  // symptom branch
+    }
+    if (ModuleNumber() == 2) {
+        return;  // drug branch
+    }
+    if (ModuleNumber() == 1) {
+        Disease.Combo1_Click();
+    }
+}
+
+void Form1::List6_Click() {
+    if (ModuleNumber() == 3) {
+        return;  // symptom branch
+    }
+    if (ModuleNumber() == 2) {
+        return;  // drug branch
+    }
+    if (ModuleNumber() == 1) {
+        Disease.List6_Click();
+    }
+}
+
+void Form1::WebBrowser1_GotFocus() {
+    SetFocus(Picture3);
+    Surroundings().clipboard->ClearIfOurs();
+}
+
+}  // namespace zemorix::shell

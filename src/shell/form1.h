@@ -1,0 +1,142 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "disease/disease_module.h"
+#include "forms/check_box.h"
+#include "forms/list_box.h"
+#include "forms/list_view.h"
+#include "forms/option_button.h"
+#include "forms/simple_controls.h"
+#include "forms/text_box.h"
+#include "forms/web_view.h"
+#include "forms/window.h"
+#include "store/medical_databases.h"
+#include "store/shared_query.h"
+
+namespace zemorix::shell {
+
+using forms::CheckBox;
+using forms::Image;
+using forms::Label;
+using forms::ListBox;
+using forms::ListView;
+using forms::OptionButton;
+using forms::PictureBox;
+using forms::TextBox;
+using forms::WebView;
+
+inline constexpr const char* kMainWindowTitle = "Zemorixv2.1(2010)";
+inline constexpr forms::Color kBannerBlue = forms::Rgb(44, 147, 252);
+inline constexpr forms::Color kHoverBlue = forms::Rgb(0, 87, 210);
+
+// The main window: every control of the program's main screen, the databases and the
+// shared query, and the handlers that the modules bind to the controls.
+class Form1 : public forms::Window {
+public:
+    // Opens the databases; throws store::StartupError.
+    using DatabaseOpener = std::function<std::unique_ptr<store::MedicalDatabases>()>;
+
+    Form1(forms::Desktop& desktop, DatabaseOpener openDatabases);
+
+    // Window events.
+    void Load();
+    void Activate();
+    void Unload();
+
+    void ShowHtmlPage(WebView& view, const std::string& page);
+    // Text12 read as a number, as the shared handlers read the module number.
+    int ModuleNumber() const;
+
+    store::MedicalDatabases& Databases() { return *databases_; }
+    store::SharedQuery& Query() { return query_; }
+    std::string HeaderText;
+    // The document of WebBrowser1 whose context-menu event is answered (set on download).
+    WebView* M_Dom = nullptr;
+
+    // Banner and navigation.
+    PictureBox Picture1{*this, "Picture1"};
+    Image Image1{*this, "Image1", &Picture1};
+    Label Label1{*this, "Label1", &Picture1};
+    Label Label3{*this, "Label3", &Picture1};
+    Label Label7{*this, "Label7", &Picture1};
+    Label Label4{*this, "Label4", &Picture1};
+    Label Label5{*this, "Label5", &Picture1};
+    Label Label6{*this, "Label6", &Picture1};
+    // State slots in the banner.
+    TextBox Text2{*this, "Text2", &Picture1};
+    TextBox Text3{*this, "Text3", &Picture1};
+    TextBox Text4{*this, "Text4", &Picture1};
+    TextBox Text5{*this, "Text5", &Picture1};
+    TextBox Text6{*this, "Text6", &Picture1};
+    TextBox Text7{*this, "Text7", &Picture1};
+    TextBox Text8{*this, "Text8", &Picture1};
+    TextBox Text9{*this, "Text9", &Picture1};
+    TextBox Text10{*this, "Text10", &Picture1};
+    // Search row.
+    TextBox Text1{*this, "Text1"};
+    TextBox Text11{*this, "Text11"};
+    PictureBox Picture3{*this, "Picture3"};
+    Label Label11{*this, "Label11", &Picture3};
+    ListBox List1{*this, "List1"};
+    OptionButton Option1{*this, "Option1", 0};
+    OptionButton Option2{*this, "Option2", 0};
+    OptionButton Option3{*this, "Option3", 0};
+    CheckBox Check1{*this, "Check1"};
+    ListBox List2{*this, "List2"};
+    ListBox List3{*this, "List3"};
+    ListBox List4{*this, "List4"};
+    ListBox List5{*this, "List5"};
+    Label Label2{*this, "Label2"};
+    PictureBox Picture8{*this, "Picture8"};
+    Label Label16{*this, "Label16", &Picture8};
+    Label Label10{*this, "Label10"};
+    // Package-insert tabs.
+    PictureBox Picture4{*this, "Picture4"};
+    Label Label12{*this, "Label12", &Picture4};
+    PictureBox Picture5{*this, "Picture5"};
+    Label Label13{*this, "Label13", &Picture5};
+    PictureBox Picture6{*this, "Picture6"};
+    Label Label14{*this, "Label14", &Picture6};
+    PictureBox Picture7{*this, "Picture7"};
+    Label Label15{*this, "Label15", &Picture7};
+    WebView WebBrowser1{*this, "WebBrowser1"};
+    // Module panel.
+    ListBox Combo1{*this, "Combo1", forms::ControlKind::ComboBox};
+    Label Label8{*this, "Label8"};
+    Label Label9{*this, "Label9"};
+    ListBox List6{*this, "List6"};
+    ListBox List7{*this, "List7"};
+    ListView ListView1{*this, "ListView1"};
+    TextBox Text12{*this, "Text12"};
+    TextBox Text13{*this, "Text13"};
+    TextBox Text14{*this, "Text14"};
+    TextBox Text15{*this, "Text15"};
+    TextBox Text16{*this, "Text16"};
+    TextBox Text17{*this, "Text17"};
+    TextBox Text18{*this, "Text18"};
+    TextBox Text19{*this, "Text19"};
+    // Bottom bar.
+    PictureBox Picture2{*this, "Picture2"};
+    Label Label17{*this, "Label17", &Picture2};
+
+private:
+    void SetUpControls();
+    void BindHandlers();
+    void Form_Resize();
+    void Combo1_Click();
+    void List6_Click();
+    void WebBrowser1_GotFocus();
+
+    DatabaseOpener openDatabases_;
+    std::unique_ptr<store::MedicalDatabases> databases_;
+    store::SharedQuery query_;
+
+public:
+    // Module handlers, bound to this window's controls.
+    disease::DiseaseModule Disease{*this};
+};
+
+}  // namespace zemorix::shell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+// Page fragments that every page shares. The tags and their imbalance are the pages' own
+// and are written exactly so.
+namespace zemorix::shell {
+
+inline constexpr std::string_view PageTitleOpen =
+    "<P class=MsoNormal style=\"TEXT-ALIGN: center\" align=center><B><SPAN "
+    "style=\"FONT-SIZE: 18pt; FONT-FAMILY: 宋体\">";
+inline constexpr std::string_view PageTitleClose = "</SPAN></B></P></P></P>";
+inline constexpr std::string_view PageTitleCloseShort = "</SPAN></B></P></P>";
+inline constexpr std::string_view HeaderLineOpen =
+    "<P class=MsoNormal style=\"TEXT-ALIGN: left\" align=left><B><SPAN "
+    "style=\"FONT-SIZE: 12pt; FONT-FAMILY: 宋体\">";
+inline constexpr std::string_view SectionRule =
+    "<DIV style=\"BORDER-RIGHT: medium none; PADDING-RIGHT: 0cm; BORDER-TOP: black 1.5pt "
+    "solid\"></P>";
+inline constexpr std::string_view ParagraphBreak = "<P>";
+inline constexpr std::string_view ParagraphEnd = "</P>";
+inline constexpr std::string_view LineBreak = "</BR>";
+inline constexpr std::string_view TextLineEnd = "\r\n";
+
+inline constexpr std::string_view SectionHeadingOpen = "【";
+inline constexpr std::string_view SectionHeadingClose = "】";
+
+// Texts shown in place of a page.
+inline constexpr std::string_view NoResultLine = "很遗憾！请关注更新。";
+inline constexpr std::string_view NoRecordRow = "无相关纪录";
+inline constexpr std::string_view NoRelatedTerms = "暂无关联查询！";
+
+}  // namespace zemorix::shell

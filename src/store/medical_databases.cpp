@@ -1,0 +1,48 @@
+#include "store/medical_databases.h"
+
+#include "store/store_error.h"
+
+namespace zemorix::store {
+namespace {
+
+DecoderKey ReadDecoderKey(const DatabaseConnection& connection) {
+    const std::optional<DecoderKey> key = ParseDecoderKey(connection.Meta("decoder_key"));
+    if (!key) {
+        throw StartupError("无法打开数据库文件 " + connection.path() +
+                           "：meta 表中的解码密钥缺失或格式错误。");
+    }
+    return *key;
+}
+
+}  // namespace
+
+MedicalDatabases::MedicalDatabases(const std::string& diseaseConnectionString,
+                                   const std::string& drugConnectionString,
+                                   const std::string& infoConnectionString)
+    : DiseaseConnection("DiseaseConnection", diseaseConnectionString),
+      DrugConnection("DrugConnection", drugConnectionString),
+      InfoConnection("InfoConnection", infoConnectionString),
+      decoder_(ReadDecoderKey(DiseaseConnection)) {
+    // Both encoded databases must have been written with the same key.
+    if (ReadDecoderKey(DrugConnection) != decoder_.BuildDecoderKey()) {
+        throw StartupError("无法打开数据库文件 " + DrugConnection.path() +
+                           "：解码密钥与 " + DiseaseConnection.path() + " 不一致。");
+    }
+}
+
+std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInProgramFolder(
+    const std::string& programFolder) {
+    return std::make_unique<MedicalDatabases>(
+        ComposeConnectionString(programFolder, Database::Disease),
+        ComposeConnectionString(programFolder, Database::Drug),
+        ComposeConnectionString(programFolder, Database::Info));
+}
+
+std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInFolder(const std::string& databaseFolder) {
+    return std::make_unique<MedicalDatabases>(
+        ComposeConnectionStringIn(databaseFolder, Database::Disease),
+        ComposeConnectionStringIn(databaseFolder, Database::Drug),
+        ComposeConnectionStringIn(databaseFolder, Database::Info));
+}
+
+}  // namespace zemorix::store

@@ -1,0 +1,63 @@
+#include "store/pinyin_collation.h"
+
+#include <unicode/ucol.h>
+
+#include <memory>
+
+#include "store/store_error.h"
+
+namespace zemorix::store {
+namespace {
+
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
+
+CollatorHandle OpenChineseCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorHandle collator(ucol_open("zh@collation=pinyin", &status));
+    if (U_FAILURE(status)) {
+        throw QueryError(std::string("无法建立拼音排序规则：") + u_errorName(status));
+    }
+    // Secondary strength: case (a tertiary difference) does not count.
+    ucol_setStrength(collator.get(), UCOL_SECONDARY);
+    return collator;
+}
+
+int Compare(const UCollator* collator, const char* a, int aLength, const char* b, int bLength) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = ucol_strcollUTF8(collator, a, aLength, b, bLength, &status);
+    if (U_FAILURE(status)) {
+        return 0;
+    }
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+int CompareForSqlite(void* collator, int aLength, const void* a, int bLength, const void* b) {
+    return Compare(static_cast<const UCollator*>(collator), static_cast<const char*>(a), aLength,
+                   static_cast<const char*>(b), bLength);
+}
+
+void DestroyCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator)); }
+
+}  // namespace
+
+void RegisterPinyinCollation(sqlite3* db) {
+    CollatorHandle collator = OpenChineseCollator();
+    // On success the connection owns the collator and closes it with DestroyCollator.
+    const int rc = sqlite3_create_collation_v2(db, kPinyinCollation, SQLITE_UTF8, collator.get(),
+                                               CompareForSqlite, DestroyCollator);
+    if (rc != SQLITE_OK) {
+        throw QueryError(sqlite3_errmsg(db));
+    }
+    collator.release();
+}
+
+int ComparePinyin(std::string_view a, std::string_view b) {
+    static const CollatorHandle collator = OpenChineseCollator();
+    return Compare(collator.get(), a.data(), static_cast<int>(a.size()), b.data(),
+                   static_cast<int>(b.size()));
+}
+
+}  // namespace zemorix::store

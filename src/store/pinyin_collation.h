@@ -1,0 +1,19 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+namespace zemorix::store {
+
+// Name of the collation that the name columns are declared with.
+inline constexpr const char* kPinyinCollation = "PINYIN";
+
+// Registers PINYIN on the connection: Chinese in pinyin order (ICU's Chinese collation),
+// Latin letters without regard to case. Throws QueryError when ICU cannot provide it.
+void RegisterPinyinCollation(sqlite3* db);
+
+// The same comparison, for code that sorts outside the engine: <0, 0, >0.
+int ComparePinyin(std::string_view a, std::string_view b);
+
+}  // namespace zemorix::store

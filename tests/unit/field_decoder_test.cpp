@@ -1,0 +1,83 @@
+#include "store/field_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "store/gbk_text.h"
+
+namespace zemorix::store {
+namespace {
+
+const DecoderKey kZeroKey{};
+
+struct DecodeCase {
+    const char* name;
+    std::string input;
+    std::string bytes;  // expected bytes before the GBK conversion ("" = failure)
+};
+
+// With the zero key the decoded bytes come back as they are; ASCII bytes stay ASCII.
+TEST(FieldDecoder, DecodesPairsLowDigitFirst) {
+    const FieldDecoder decode(kZeroKey);
+    const DecodeCase cases[] = {
+        {"ba is byte 1", "ba", std::string(1, '\x01')},
+        {"zb is byte 87", "zb", "W"},                    // 25 + 62 = 87 = 'W'
+        {"two pairs", "zbzb", "WW"},
+        {"odd length fails", "zbz", ""},
+        {"odd length fails even when pairs are valid", "zbzbb", ""},
+        {"empty input fails", "", ""},
+        {"f as second character is out of range", "af", ""},
+        {"i then e is 256: fails", "ie", ""},
+        {"outside alphabet first counts -1", "-b", "="},  // 61 = '='
+        {"outside alphabet second fails", "b-", ""},
+        {"upper case is a different digit", "Ab", "b"},  // 36 + 62 = 98
+        {"lower case of the same pair", "ab", ">"},     // 0 + 62
+        {"one bad pair empties the whole text", "zbaf", ""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode(c.input), c.bytes.empty() ? "" : GbkToUtf8(c.bytes));
+    }
+}
+
+TEST(FieldDecoder, LargestPairIsByte255) {
+    // "he" = 7 + 62 * 4 = 255; XOR with 0xFF gives 0, so a key of 0xFF turns it into NUL+A.
+    DecoderKey key{};
+    key[0] = 0xFF ^ 'A';
+    EXPECT_EQ(FieldDecoder(key)("he"), "A");
+}
+
+TEST(FieldDecoder, KeyRepeatsEveryTenBytes) {
+    DecoderKey key{};
+    for (size_t i = 0; i < key.size(); ++i) {
+        key[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    const std::string plain = "ABCDEFGHIJKLMN";  // 14 bytes: byte 10 uses key byte 0
+    const std::string encoded = EncodeField(plain, key);
+    ASSERT_EQ(encoded.size(), plain.size() * 2);
+    // Byte 10 ('K' = 75) XOR key[0] (1) = 74 = 12 + 62 -> "mb".
+    EXPECT_EQ(encoded.substr(20, 2), "mb");
+    EXPECT_EQ(FieldDecoder(key)(encoded), plain);
+}
+
+TEST(FieldDecoder, GbkRoundTripOfChineseText) {
+    const DecoderKey key = *ParseDecoderKey("5a3c9e017bd24f6688aa");
+    const std::string text = "高血压病（原发性高血压）<P>“引号”与ASCII混排，℃、①。";
+    const std::string encoded = EncodeField(text, key);
+    EXPECT_EQ(Utf8ToGbk(text).size() * 2, encoded.size());
+    EXPECT_EQ(FieldDecoder(key)(encoded), text);
+    // A wrong key still gives text, only unreadable.
+    DecoderKey wrong = key;
+    wrong[3] ^= 0x55;
+    EXPECT_NE(FieldDecoder(wrong)(encoded), text);
+}
+
+TEST(FieldDecoder, KeyText) {
+    EXPECT_TRUE(ParseDecoderKey("00112233445566778899").has_value());
+    EXPECT_EQ(DecoderKeyToHex(*ParseDecoderKey("00112233445566778899")),
+              "00112233445566778899");
+    EXPECT_FALSE(ParseDecoderKey("0011").has_value());
+    EXPECT_FALSE(ParseDecoderKey("zz112233445566778899").has_value());
+}
+
+}  // namespace
+}  // namespace zemorix::store

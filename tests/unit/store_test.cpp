@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "store/connection_string.h"
+#include "store/medical_databases.h"
+#include "store/pinyin_collation.h"
+#include "store/shared_query.h"
+#include "store/sql_quote.h"
+#include "store/store_error.h"
+#include "test_databases.h"
+
+namespace zemorix::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ConnectionString, ComposedFromTheProgramFolderAsGiven) {
+    EXPECT_EQ(ComposeConnectionString("C:\\Program Files\\Z", Database::Disease),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Program Files\\Z\\DB\\ktrx02.dat;"
+              "Jet OLEDB:Database password=pkrvzmqtw02*;Persist Security Info=False");
+    // A drive root keeps its separator: the data source then holds a doubled one.
+    EXPECT_NE(ComposeConnectionString("D:\\", Database::Drug).find("D:\\\\DB\\ktrx03.dat;"),
+              std::string::npos);
+    const ConnectionTarget info =
+        ParseConnectionString(ComposeConnectionString("/opt/zemorix", Database::Info));
+    EXPECT_EQ(info.path, "/opt/zemorix/DB/ktrx04.dat");
+    EXPECT_EQ(info.password, "pkrvzmqtw04$");
+}
+
+TEST(SqlValue, DoublesEverySingleQuote) {
+    EXPECT_EQ(SqlValue("高血压"), "高血压");
+    EXPECT_EQ(SqlValue("Bell's"), "Bell''s");
+    EXPECT_EQ(SqlValue("''"), "''''");
+    EXPECT_EQ(SqlValue(""), "");
+}
+
+TEST(PinyinCollation, OrdersChineseByPinyinAndIgnoresLatinCase) {
+    EXPECT_LT(ComparePinyin("阿莫西林", "布洛芬"), 0);
+    EXPECT_LT(ComparePinyin("布洛芬", "头孢克肟"), 0);
+    EXPECT_LT(ComparePinyin("头孢克肟", "维生素C"), 0);
+    EXPECT_EQ(ComparePinyin("维生素C", "维生素c"), 0);
+    EXPECT_LT(ComparePinyin("abc", "ABD"), 0);
+}
+
+class OpenDatabases : public ::testing::Test {
+protected:
+    std::unique_ptr<MedicalDatabases> db =
+        MedicalDatabases::OpenInFolder(testing::FixtureDatabases("disease"));
+    SharedQuery query;
+};
+
+TEST_F(OpenDatabases, RecordsetKnowsItsCountBeforeReadingAndReadsNullsAsEmpty) {
+    Recordset& rs = query.Run(db->DiseaseConnection, "select * from d_disease where id = 2");
+    EXPECT_EQ(query.SqlText, "select * from d_disease where id = 2");
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_FALSE(rs.EndOfSet());
+    EXPECT_EQ(rs.Field("name"), "冠心病");
+    EXPECT_EQ(rs.Field(1), "冠心病");
+    EXPECT_EQ(rs.Field("NAME"), "冠心病");  // names are matched without regard to case
+    EXPECT_TRUE(rs.IsNull(3));              // english_name absent: NULL
+    EXPECT_EQ(rs.Field(3), "");
+    EXPECT_FALSE(rs.IsNull(9));             // overview_detail: the empty text
+    EXPECT_FALSE(rs.IsPresent(9));
+    EXPECT_TRUE(rs.IsPresent(8));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EndOfSet());
+    EXPECT_THROW(rs.Field(0), QueryError);
+    rs.Close();
+    EXPECT_FALSE(rs.IsOpen());
+}
+
+TEST_F(OpenDatabases, EmptyResultIsAtItsEndAtOnce) {
+    Recordset& rs = query.Run(db->DiseaseConnection, "select * from d_disease where name = '无'");
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.EndOfSet());
+}
+
+TEST_F(OpenDatabases, NameOrderIsPinyinOrderAndKeysMatchAsText) {
+    Recordset& rs = query.Run(db->DiseaseConnection,
+                              "select name from d_disease where id in (select disease_id from "
+                              "d_disease_category_relation where disease_category_id like "
+                              "'10')order by name");
+    std::vector<std::string> names;
+    for (; !rs.EndOfSet(); rs.MoveNext()) {
+        names.push_back(rs.Field(0));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"肺炎", "急性支气管炎", "支气管哮喘"}));
+}
+
+TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
+    try {
+        query.Run(db->DiseaseConnection, "select * from d_disease where name='Bell's'");
+        FAIL() << "the query should fail";
+    } catch (const QueryError& error) {
+        EXPECT_NE(std::string(error.what()).find("syntax error"), std::string::npos)
+            << error.what();
+    }
+    Recordset& rs = query.Run(db->DiseaseConnection,
+                              "select * from d_disease where name='" + SqlValue("Bell's麻痹") + "'");
+    EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+TEST_F(OpenDatabases, DatabasesAreReadOnly) {
+    EXPECT_THROW(query.Run(db->DiseaseConnection, "delete from d_disease"), QueryError);
+}
+
+// Start-up failures: each names the file and the cause.
+class StartupFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("zemorix-startup-" + std::to_string(::testing::UnitTest::GetInstance()
+                                                          ->random_seed()) +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
+            fs::copy_file(fs::path(testing::FixtureDatabases("disease")) / file, folder / file);
+        }
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string OpenError() {
+        try {
+            MedicalDatabases::OpenInFolder(folder.string());
+        } catch (const StartupError& error) {
+            return error.what();
+        }
+        return "";
+    }
+    void Overwrite(const char* file, const std::string& bytes) {
+        std::ofstream(folder / file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    void Sql(const char* file, const char* sql) {
+        sqlite3* raw = nullptr;
+        sqlite3_open((folder / file).c_str(), &raw);
+        SqliteHandle db(raw);
+        ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    fs::path folder;
+};
+
+TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
+    EXPECT_EQ(OpenError(), "");
+
+    fs::remove(folder / "ktrx03.dat");
+    EXPECT_EQ(OpenError(), "无法打开数据库文件 " + (folder / "ktrx03.dat").string() + "：文件不存在。");
+    SetUp();
+
+    Overwrite("ktrx02.dat", "this is not a database at all");
+    EXPECT_EQ(OpenError(),
+              "无法打开数据库文件 " + (folder / "ktrx02.dat").string() + "：不是有效的数据库文件。");
+    SetUp();
+
+    Overwrite("ktrx04.dat", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21));
+    EXPECT_NE(OpenError().find((folder / "ktrx04.dat").string() +
+                               "：这是未经转换的 Access (Jet) 数据库"),
+              std::string::npos);
+    SetUp();
+
+    Sql("ktrx04.dat", "drop table meta");
+    EXPECT_NE(OpenError().find("ktrx04.dat：缺少 meta 表"), std::string::npos);
+    SetUp();
+
+    Sql("ktrx03.dat", "update meta set value = 'guess' where name = 'password'");
+    EXPECT_EQ(OpenError(),
+              "无法打开数据库文件 " + (folder / "ktrx03.dat").string() + "：数据库密码错误。");
+    SetUp();
+
+    Sql("ktrx03.dat", "update meta set value = '00000000000000000000' where name = 'decoder_key'");
+    EXPECT_NE(OpenError().find("ktrx03.dat：解码密钥与"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zemorix::store

@@ -1,0 +1,34 @@
+#include "test_databases.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "sampledb/database_builder.h"
+
+namespace zemorix::testing {
+
+std::string FixtureDatabases(const std::string& name) {
+    static std::map<std::string, std::string> built;
+    auto found = built.find(name);
+    if (found != built.end()) {
+        return found->second;
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zemorix-test-" + std::to_string(::getpid())) / name;
+    std::filesystem::remove_all(folder);
+    sampledb::BuildDatabases(std::string(ZEMORIX_FIXTURE_DIR) + "/" + name, folder.string());
+    return built[name] = folder.string();
+}
+
+LoadedForm::LoadedForm(const std::string& databaseFolder) {
+    desktop.clipboard = &clipboard;
+    form = std::make_unique<shell::Form1>(
+        desktop, [databaseFolder] { return store::MedicalDatabases::OpenInFolder(databaseFolder); });
+    form->Load();
+    form->WebBrowser1.DocumentLoaded();
+    form->Activate();
+}
+
+}  // namespace zemorix::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "forms/clipboard.h"
+#include "forms/window.h"
+#include "shell/form1.h"
+
+namespace zemorix::testing {
+
+// Builds the fixture's databases (tests/fixtures/NAME) into a fresh folder once per test
+// run and returns that folder.
+std::string FixtureDatabases(const std::string& name);
+
+// A loaded main window on a database folder, on the headless desktop.
+struct LoadedForm {
+    explicit LoadedForm(const std::string& databaseFolder);
+    forms::MemoryClipboard clipboard;
+    forms::Desktop desktop;
+    std::unique_ptr<shell::Form1> form;
+};
+
+}  // namespace zemorix::testing

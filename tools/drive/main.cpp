@@ -1,0 +1,66 @@
+// zemorix-drive [--db DIR] [SCRIPT]: runs a script of user actions against the windows,
+// headless, on real databases, and prints what the controls hold.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "drive/script_driver.h"
+#include "store/store_error.h"
+
+namespace {
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string databaseFolder;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--db" && i + 1 < argc) {
+            databaseFolder = argv[++i];
+        } else if (scriptPath.empty() && arg.rfind("--", 0) != 0) {
+            scriptPath = arg;
+        } else {
+            std::cerr << "usage: zemorix-drive [--db DIR] [SCRIPT]\n";
+            return 2;
+        }
+    }
+
+    zemorix::forms::MemoryClipboard clipboard;
+    zemorix::forms::Desktop desktop;  // 1280 x 800 pixels, the headless frame
+    desktop.clipboard = &clipboard;
+    const std::string programFolder = ProgramFolder();
+    zemorix::shell::Form1 form1(desktop, [&] {
+        return databaseFolder.empty()
+                   ? zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder)
+                   : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
+    });
+    try {
+        form1.Load();
+    } catch (const zemorix::store::StartupError& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    // The blank page counts as loaded at once; the window then becomes active.
+    form1.WebBrowser1.DocumentLoaded();
+    form1.Activate();
+
+    zemorix::drive::ScriptDriver driver(form1, clipboard, std::cout);
+    if (scriptPath.empty()) {
+        return driver.Run(std::cin, std::cerr);
+    }
+    std::ifstream script(scriptPath);
+    if (!script) {
+        std::cerr << "zemorix-drive: cannot read " << scriptPath << "\n";
+        return 2;
+    }
+    return driver.Run(script, std::cerr);
+}

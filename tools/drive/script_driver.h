@@ -1,0 +1,52 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "drive/script_line.h"
+#include "forms/clipboard.h"
+#include "shell/form1.h"
+
+namespace zemorix::drive {
+
+// A script line the driver cannot understand; ends the run with status 2.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs a script of user actions against the loaded windows and prints what the controls
+// hold.
+class ScriptDriver {
+public:
+    ScriptDriver(shell::Form1& form1, forms::MemoryClipboard& clipboard, std::ostream& out);
+
+    // Returns the exit status: 0 when every command ran, 2 at the first line that cannot be
+    // understood (the message goes to `errors`).
+    int Run(std::istream& script, std::ostream& errors);
+
+private:
+    void Execute(const ScriptLine& line);
+    void Print(const std::string& what);
+    void PrintControl(const std::string& name, forms::Control& control);
+    void PrintProperty(const std::string& name, forms::Control& control,
+                       const std::string& property);
+    void PrintWindowProperty(const std::string& name, forms::Window& window,
+                             const std::string& property);
+    void Line(const std::string& name, const std::string& value);
+
+    forms::Window& WindowNamed(const std::string& name);
+    forms::Control& ControlNamed(const std::string& word);
+    // Runs a user action on a control of Form1, reporting a failed query.
+    template <typename Action>
+    void Perform(Action action);
+
+    shell::Form1& form1_;
+    forms::MemoryClipboard& clipboard_;
+    std::ostream& out_;
+    bool form1Open_ = true;
+};
+
+}  // namespace zemorix::drive
