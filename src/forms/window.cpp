@@ -53,6 +53,9 @@ void Window::SetFocus(Control& control) {
     }
     Control* previous = focus_;
     focus_ = &control;
+    if (FocusObserver) {
+        FocusObserver();
+    }
     if (previous != nullptr && previous->LostFocus) {
         previous->LostFocus();
     }

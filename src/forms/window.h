@@ -76,6 +76,8 @@ public:
     std::function<void()> MouseMove;
     // Tells the view about a change of the window's geometry or state.
     std::function<void()> Observer;
+    // Tells the view that the focus moved to Focus() (by code or by the user).
+    std::function<void()> FocusObserver;
 
 private:
     std::string name_;
