@@ -40,9 +40,7 @@ void DiseaseModule::Label1_Click() {
 
     if (f.Width() < kWideLayoutThreshold) {
         f.Resize(kModuleWidth, kModuleHeight);
-        f.MoveWindow(
-            static_cast<int>((static_cast<float>(f.ScreenSize().Width) - f.Width()) / 2),
-            static_cast<int>((static_cast<float>(f.ScreenSize().Height) - f.Height()) / 2));
+        f.CenterOnScreen();
     }
 
     if (f.Check1.Value() == 1) {

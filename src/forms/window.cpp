@@ -1,6 +1,7 @@
 #include "forms/window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zemorix::forms {
 
@@ -13,6 +14,12 @@ void Window::MoveWindow(int left, int top) {
     if (Observer) {
         Observer();
     }
+}
+
+void Window::CenterOnScreen() {
+    const float left = (static_cast<float>(desktop_.screen.Width) - static_cast<float>(width_)) / 2;
+    const float top = (static_cast<float>(desktop_.screen.Height) - static_cast<float>(height_)) / 2;
+    MoveWindow(static_cast<int>(std::lrint(left)), static_cast<int>(std::lrint(top)));
 }
 
 void Window::Resize(int width, int height) {

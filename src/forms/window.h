@@ -49,6 +49,9 @@ public:
     void SetLeft(int left) { MoveWindow(left, top_); }
     void SetTop(int top) { MoveWindow(left_, top); }
     void MoveWindow(int left, int top);
+    // left := (screen width - width) / 2, top likewise, in single precision, rounded as the
+    // window system rounds a twip value (half to even).
+    void CenterOnScreen();
     // A size change raises Resize.
     void SetWidth(int width) { Resize(width, height_); }
     void SetHeight(int height) { Resize(width_, height); }

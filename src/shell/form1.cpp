@@ -160,8 +160,7 @@ void Form1::Load() {
     const int width = 6240;
     const int height = 8205;
     Resize(width, height);
-    MoveWindow(static_cast<int>((static_cast<float>(ScreenSize().Width) - Width()) / 2),
-               static_cast<int>((static_cast<float>(ScreenSize().Height) - Height()) / 2));
+    CenterOnScreen();
 
     for (PictureBox* picture :
          {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5, &Picture6, &Picture7}) {

@@ -29,7 +29,7 @@ TEST_F(DiseaseSummary, ShowsTheOverviewAndLoadsTheRelatedTerms) {
         std::vector<std::string> refills;  // every change of Text2, in order
     };
     const Case cases[] = {
-        {0, "1", "概述（明文）", {"", "硝苯地平|氨氯地平|头痛"}},
+        {0, "1", "概述（明文）", {"硝苯地平|氨氯地平|头痛"}},  // Text2 was empty already
         // Choosing the same disease again refills the panel: the slot is cleared first.
         {0, "1", "概述（明文）", {"", "硝苯地平|氨氯地平|头痛"}},
         {1, "2", "冠心病概述", {"暂无关联查询！"}},                       // empty related terms

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Zemorix needs on a Debian machine.
+set -euo pipefail
+packages=(
+    build-essential cmake pkg-config
+    libsqlite3-dev libicu-dev sqlite3
+    libgtest-dev googletest
+    qt6-base-dev qt6-webengine-dev libgl-dev
+    fonts-arphic-uming
+    xvfb xauth
+)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg -s "$package" > /dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Zemorix and runs every test: the unit, scenario and GUI tests, then the core tests
+# again in an address/undefined-behaviour sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZEMORIX_GUI=OFF -DZEMORIX_SANITIZE=ON > /dev/null
+cmake --build build-sanitize -j"$jobs"
+(cd build-sanitize && ctest --output-on-failure -j"$jobs")
