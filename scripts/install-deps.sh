@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libsqlite3-dev libicu-dev sqlite3
-    libgtest-dev googletest
+    libgtest-dev googletest libbenchmark-dev
     qt6-base-dev qt6-webengine-dev libgl-dev
     fonts-arphic-uming
     xvfb xauth

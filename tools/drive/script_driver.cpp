@@ -40,6 +40,26 @@ int ListItemIndex(const std::string& property) {
     return ParseInt(property.substr(5, property.size() - 6));
 }
 
+// The code point of a text that is exactly one UTF-8 character; -1 otherwise.
+int SingleCharacter(const std::string& text) {
+    if (text.empty()) {
+        return -1;
+    }
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+    if (text.size() != length) {
+        return -1;
+    }
+    if (length == 1) {
+        return lead;
+    }
+    int code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    return code;
+}
+
 }  // namespace
 
 ScriptDriver::ScriptDriver(shell::Form1& form1, forms::MemoryClipboard& clipboard,
@@ -229,8 +249,8 @@ void ScriptDriver::Execute(const ScriptLine& line) {
                 if (control.KeyDown) {
                     control.KeyDown(code);
                 }
-            } else if (key.size() == 1) {
-                int code = static_cast<unsigned char>(key[0]);
+            } else if (const int character = SingleCharacter(key); character >= 0) {
+                int code = character;
                 if (control.KeyPress) {
                     control.KeyPress(code);
                 }
