@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# driver_contract.sh DRIVE SAMPLEDB FIXTURES WORKDIR
+# Exit statuses and messages of the driver: start-up failure, lines it cannot understand,
+# and a query failing inside a handler.
+set -uo pipefail
+drive=$1 sampledb=$2 fixtures=$3 work=$4
+rm -rf "$work" && mkdir -p "$work"
+"$sampledb" "$fixtures/disease" "$work/DB" > /dev/null || exit 1
+failures=0
+
+expect() {  # expect NAME STATUS PATTERN SCRIPT [DBDIR]
+    local name=$1 status=$2 pattern=$3 script=$4 db=${5:-$work/DB} actual
+    printf '%b' "$script" > "$work/script"
+    "$drive" --db "$db" "$work/script" > "$work/out" 2>&1
+    actual=$?
+    if [ "$actual" -ne "$status" ] || ! grep -q -- "$pattern" "$work/out"; then
+        echo "FAIL $name: status $actual (expected $status), output:"; cat "$work/out"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "missing database" 1 "无法打开数据库文件 $work/nowhere/ktrx02.dat：文件不存在。" \
+    'print Text12\n' "$work/nowhere"
+expect "unknown command" 2 "line 2: unknown command jump" 'print Text12\njump Text1\n'
+expect "unknown control" 2 "line 1: unknown control Text99" 'print Text99\n'
+expect "unknown window" 2 "line 1: unknown window Form9" 'print Form9.Caption\n'
+expect "unknown property" 2 "line 1: unknown property Colour" 'print Text1.Colour\n'
+expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
+expect "quoted text" 0 'Text1 =  两端有空格 \\\\ $' 'type Text1 " 两端有空格 \\\\ "\nprint Text1\n'
+
+# A query that fails inside a handler is reported; the script goes on.
+cp -r "$work/DB" "$work/broken"
+sqlite3 "$work/broken/ktrx02.dat" 'ALTER TABLE d_disease_category RENAME COLUMN name TO title'
+expect "failed query" 0 "failed: 结果集中没有列 name。" 'click Label1\nprint Text12\n' "$work/broken"
+grep -q "Text12 = 1" "$work/out" || { echo "FAIL the script did not go on"; failures=$((failures + 1)); }
+
+[ "$failures" -eq 0 ] && echo "driver contract: all checks passed"
+exit "$failures"
