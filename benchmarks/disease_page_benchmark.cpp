@@ -46,8 +46,8 @@ void OpenDiseaseFromList(benchmark::State& state) {
         bytes += f.WebBrowser1.Html().size();
         row = (row + 1) % f.List6.ListCount();
     }
-    state.counters["page_bytes"] = benchmark::Counter(static_cast<double>(bytes),
-                                                      benchmark::Counter::kAvgIterations);
+    state.counters["page_bytes"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(OpenDiseaseFromList)->Unit(benchmark::kMicrosecond);
 

@@ -64,10 +64,9 @@ void DiseaseModule::Label1_Click() {
     f.Label10.SetTop(1440);
 
     const int contentWidth = f.ScaleWidth() - f.List6.Width() - 360;
-    for (forms::Control* wide : {static_cast<forms::Control*>(&f.List2),
-                                 static_cast<forms::Control*>(&f.List3),
-                                 static_cast<forms::Control*>(&f.List5),
-                                 static_cast<forms::Control*>(&f.WebBrowser1)}) {
+    for (forms::Control* wide :
+         {static_cast<forms::Control*>(&f.List2), static_cast<forms::Control*>(&f.List3),
+          static_cast<forms::Control*>(&f.List5), static_cast<forms::Control*>(&f.WebBrowser1)}) {
         wide->SetWidth(contentWidth);
     }
     f.List6.SetHeight(f.ScaleHeight() - f.List6.Top() - 475);
@@ -75,10 +74,9 @@ void DiseaseModule::Label1_Click() {
     f.WebBrowser1.SetHeight(f.List6.Top() + f.List6.Height() - 1800);
     f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
 
-    for (forms::Control* panel : {static_cast<forms::Control*>(&f.Combo1),
-                                  static_cast<forms::Control*>(&f.List6),
-                                  static_cast<forms::Control*>(&f.Label8),
-                                  static_cast<forms::Control*>(&f.Label9)}) {
+    for (forms::Control* panel :
+         {static_cast<forms::Control*>(&f.Combo1), static_cast<forms::Control*>(&f.List6),
+          static_cast<forms::Control*>(&f.Label8), static_cast<forms::Control*>(&f.Label9)}) {
         panel->SetVisible(true);
     }
     f.Label8.SetTop(1440);
@@ -108,10 +106,9 @@ void DiseaseModule::Label1_Click() {
 void DiseaseModule::Combo1_Click() {
     shell::Form1& f = form_;
     f.Text14.SetText("");
-    store::Recordset& rs =
-        f.Query().Run(f.Databases().DiseaseConnection,
-                      "select * from d_disease_category where name='" +
-                          SqlValue(f.Combo1.Text()) + "'");
+    store::Recordset& rs = f.Query().Run(
+        f.Databases().DiseaseConnection,
+        "select * from d_disease_category where name='" + SqlValue(f.Combo1.Text()) + "'");
     // The drop-down holds only names read from the same table, so a row is found; should
     // the table change under us, the list is left empty rather than failing.
     const std::string id = rs.EndOfSet() ? std::string() : rs.Field(0);
@@ -121,12 +118,12 @@ void DiseaseModule::Combo1_Click() {
 void DiseaseModule::Text14_Change() {
     shell::Form1& f = form_;
     f.List6.Clear();
-    store::Recordset& rs = f.Query().Run(
-        f.Databases().DiseaseConnection,
-        "select name from d_disease where id in " +
-            std::string("(select disease_id from d_disease_category_relation where "
-                        "disease_category_id like '") +
-            SqlValue(f.Text14.Text()) + "')order by name");
+    store::Recordset& rs =
+        f.Query().Run(f.Databases().DiseaseConnection,
+                      "select name from d_disease where id in " +
+                          std::string("(select disease_id from d_disease_category_relation where "
+                                      "disease_category_id like '") +
+                          SqlValue(f.Text14.Text()) + "')order by name");
     if (rs.EndOfSet()) {
         f.List6.AddItem(std::string(shell::NoRecordRow));
     } else if (rs.RecordCount() != 0) {

@@ -10,7 +10,7 @@ namespace zemorix::disease {
 // a department, the department's disease list, opening a disease, and the disease summary
 // of the related-diseases list.
 class DiseaseModule {
-public:
+  public:
     explicit DiseaseModule(shell::Form1& form) : form_(form) {}
 
     // Binds the handlers this module owns to the window's controls.
@@ -23,7 +23,7 @@ public:
     void Text14_Change();
     void List2_Click();
 
-private:
+  private:
     shell::Form1& form_;
 };
 

@@ -6,7 +6,7 @@ namespace zemorix::forms {
 
 // The system clipboard as the windows see it.
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual std::string Text() const = 0;
     // Empties the clipboard only when it holds data that this program put there: text that
@@ -16,7 +16,7 @@ public:
 
 // A clipboard of the process's own (headless runs and tests).
 class MemoryClipboard : public Clipboard {
-public:
+  public:
     std::string Text() const override { return text_; }
     void ClearIfOurs() override {
         if (ours_) {
@@ -35,7 +35,7 @@ public:
         ours_ = true;
     }
 
-private:
+  private:
     std::string text_;
     bool ours_ = false;
 };

@@ -11,7 +11,9 @@ using Color = std::uint32_t;
 constexpr Color Rgb(int r, int g, int b) {
     return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
 }
-constexpr bool IsSystemColor(Color c) { return (c & 0x80000000u) != 0; }
+constexpr bool IsSystemColor(Color c) {
+    return (c & 0x80000000u) != 0;
+}
 
 inline constexpr Color kWhite = Rgb(255, 255, 255);
 inline constexpr Color kBlack = Rgb(0, 0, 0);
@@ -21,9 +23,15 @@ inline constexpr Color kSysWindowText = 0x80000008u;
 inline constexpr Color kSysWindow = 0x80000005u;
 inline constexpr Color kSysButtonFace = 0x8000000Fu;
 
-constexpr int RedOf(Color c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int RedOf(Color c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GreenOf(Color c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(Color c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // "rgb(R,G,B)" or "sys(N)", as the driver prints colours.
 inline std::string ColorText(Color c) {

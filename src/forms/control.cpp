@@ -74,6 +74,8 @@ void Control::SetCaption(std::string caption) {
     }
 }
 
-void Control::UserClick() { Raise(Click); }
+void Control::UserClick() {
+    Raise(Click);
+}
 
 }  // namespace zemorix::forms

@@ -44,7 +44,7 @@ enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
 // A window control: the properties every kind shares, in twips and window colours, and the
 // events every kind can raise. Handlers run at once, inside the code that caused them.
 class Control {
-public:
+  public:
     Control(Window& owner, std::string name, ControlKind kind, Control* container);
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -103,7 +103,7 @@ public:
     // The view that mirrors this control.
     std::function<void(Control&, Property)> Observer;
 
-protected:
+  protected:
     void Notify(Property property);
     static void Raise(const std::function<void()>& handler) {
         if (handler) {
@@ -111,7 +111,7 @@ protected:
         }
     }
 
-private:
+  private:
     Window& owner_;
     std::string name_;
     ControlKind kind_;

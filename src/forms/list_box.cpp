@@ -31,7 +31,9 @@ void ListBox::SetListIndex(int index) {
     Raise(Click);
 }
 
-std::string ListBox::Text() const { return listIndex_ >= 0 ? List(listIndex_) : std::string(); }
+std::string ListBox::Text() const {
+    return listIndex_ >= 0 ? List(listIndex_) : std::string();
+}
 
 void ListBox::UserSelect(int index) {
     if (index < 0 || index >= ListCount()) {

@@ -11,7 +11,7 @@ namespace zemorix::forms {
 // raises Click at once; a user's click on a row always raises Click; Clear empties and
 // deselects without an event.
 class ListBox : public Control {
-public:
+  public:
     ListBox(Window& owner, std::string name, ControlKind kind = ControlKind::ListBox,
             Control* container = nullptr)
         : Control(owner, std::move(name), kind, container) {}
@@ -30,7 +30,7 @@ public:
     // The user clicks row `index`.
     void UserSelect(int index);
 
-private:
+  private:
     std::vector<std::string> items_;
     int listIndex_ = -1;
 };

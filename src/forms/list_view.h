@@ -10,7 +10,7 @@ namespace zemorix::forms {
 // A list view of single-text items (the related-terms panel). Selecting an item raises no
 // event; double-clicking raises DblClick.
 class ListView : public Control {
-public:
+  public:
     ListView(Window& owner, std::string name, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::ListView, container) {}
 
@@ -27,7 +27,7 @@ public:
     // Stored column heading.
     std::string Heading;
 
-private:
+  private:
     std::vector<std::string> items_;
     int selected_ = -1;
 };

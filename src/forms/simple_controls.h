@@ -6,21 +6,21 @@ namespace zemorix::forms {
 
 // A label: a caption and the shared properties.
 class Label : public Control {
-public:
+  public:
     Label(Window& owner, std::string name, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::Label, container) {}
 };
 
 // A picture box: a container with a back colour.
 class PictureBox : public Control {
-public:
+  public:
     PictureBox(Window& owner, std::string name, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::PictureBox, container) {}
 };
 
 // An image control showing a picture resource named by Picture.
 class Image : public Control {
-public:
+  public:
     Image(Window& owner, std::string name, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::Image, container) {}
 

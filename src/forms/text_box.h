@@ -6,7 +6,7 @@ namespace zemorix::forms {
 
 // A text box. Setting a different text raises Change at once; the same text raises nothing.
 class TextBox : public Control {
-public:
+  public:
     TextBox(Window& owner, std::string name, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::TextBox, container) {}
 
@@ -15,7 +15,7 @@ public:
 
     std::function<void()> Change;
 
-private:
+  private:
     std::string text_;
 };
 

@@ -8,10 +8,14 @@ void WebView::NavigateBlank() {
     Notify(Property::Html);
 }
 
-void WebView::DocumentLoaded() { Raise(DownloadComplete); }
+void WebView::DocumentLoaded() {
+    Raise(DownloadComplete);
+}
 
 // The view is told once per page, after the write: the page text is then complete.
-void WebView::DocumentOpen() { html_.clear(); }
+void WebView::DocumentOpen() {
+    html_.clear();
+}
 
 void WebView::DocumentWrite(const std::string& text) {
     html_ += text;

@@ -9,7 +9,7 @@ namespace zemorix::forms {
 // A web view whose page is rewritten in place: it is pointed at about:blank once, and then
 // every page is written into that document (open, then one write).
 class WebView : public Control {
-public:
+  public:
     WebView(Window& owner, std::string name, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::WebView, container) {}
 
@@ -31,7 +31,7 @@ public:
     std::function<bool()> ContextMenu;
     bool AllowsContextMenu() const { return !ContextMenu || ContextMenu(); }
 
-private:
+  private:
     std::string html_;
     bool blankRequested_ = false;
 };

@@ -18,7 +18,8 @@ void Window::MoveWindow(int left, int top) {
 
 void Window::CenterOnScreen() {
     const float left = (static_cast<float>(desktop_.screen.Width) - static_cast<float>(width_)) / 2;
-    const float top = (static_cast<float>(desktop_.screen.Height) - static_cast<float>(height_)) / 2;
+    const float top =
+        (static_cast<float>(desktop_.screen.Height) - static_cast<float>(height_)) / 2;
     MoveWindow(static_cast<int>(std::lrint(left)), static_cast<int>(std::lrint(top)));
 }
 

@@ -27,7 +27,7 @@ struct Desktop {
 // A top-level window: outer geometry in twips, the inner (scale) size, focus, and the
 // window events. Its controls register themselves on construction.
 class Window {
-public:
+  public:
     Window(std::string name, Desktop& desktop) : name_(std::move(name)), desktop_(desktop) {}
     virtual ~Window() = default;
     Window(const Window&) = delete;
@@ -82,7 +82,7 @@ public:
     // Tells the view that the focus moved to Focus() (by code or by the user).
     std::function<void()> FocusObserver;
 
-private:
+  private:
     std::string name_;
     Desktop& desktop_;
     std::string caption_;

@@ -55,7 +55,8 @@ void Form1::SetUpControls() {
     }
     // The banner's state slots stand side by side at its right end.
     int slotLeft = 7200;
-    for (TextBox* slot : {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10}) {
+    for (TextBox* slot :
+         {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10}) {
         Design(*slot, slotLeft, 0, 495, 270, false);
         slotLeft += 495;
     }
@@ -105,10 +106,11 @@ void Form1::SetUpControls() {
         int labelWidth;
         const char* caption;
     };
-    for (const DrugTab& tab : {DrugTab{Picture4, Label12, 4440, 7920, 975, 840, "基本信息"},
-                               DrugTab{Picture5, Label13, 2880, 8400, 1815, 1680, "适应症与用法用药"},
-                               DrugTab{Picture6, Label14, 1320, 7920, 1620, 1470, "禁忌与注意事项"},
-                               DrugTab{Picture7, Label15, 1680, 8400, 975, 840, "常见问题"}}) {
+    for (const DrugTab& tab :
+         {DrugTab{Picture4, Label12, 4440, 7920, 975, 840, "基本信息"},
+          DrugTab{Picture5, Label13, 2880, 8400, 1815, 1680, "适应症与用法用药"},
+          DrugTab{Picture6, Label14, 1320, 7920, 1620, 1470, "禁忌与注意事项"},
+          DrugTab{Picture7, Label15, 1680, 8400, 975, 840, "常见问题"}}) {
         Design(tab.picture, tab.left, tab.top, tab.width, 325, false);
         Design(tab.label, 60, 40, tab.labelWidth, 210, true, kSmallFont);
         SetCaptionAndTip(tab.label, tab.caption);
@@ -200,9 +202,13 @@ void Form1::Load() {
     SetVisible(true);
 }
 
-void Form1::Activate() { SetFocus(Text1); }
+void Form1::Activate() {
+    SetFocus(Text1);
+}
 
-void Form1::Unload() { SetVisible(false); }
+void Form1::Unload() {
+    SetVisible(false);
+}
 
 void Form1::ShowHtmlPage(WebView& view, const std::string& page) {
     view.DocumentOpen();

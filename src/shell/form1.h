@@ -35,7 +35,7 @@ inline constexpr forms::Color kHoverBlue = forms::Rgb(0, 87, 210);
 // The main window: every control of the program's main screen, the databases and the
 // shared query, and the handlers that the modules bind to the controls.
 class Form1 : public forms::Window {
-public:
+  public:
     // Opens the databases; throws store::StartupError.
     using DatabaseOpener = std::function<std::unique_ptr<store::MedicalDatabases>()>;
 
@@ -122,7 +122,7 @@ public:
     PictureBox Picture2{*this, "Picture2"};
     Label Label17{*this, "Label17", &Picture2};
 
-private:
+  private:
     void SetUpControls();
     void BindHandlers();
     void Form_Resize();
@@ -134,7 +134,7 @@ private:
     std::unique_ptr<store::MedicalDatabases> databases_;
     store::SharedQuery query_;
 
-public:
+  public:
     // Module handlers, bound to this window's controls.
     disease::DiseaseModule Disease{*this};
 };

@@ -56,8 +56,8 @@ std::string_view DatabasePassword(Database database) {
 }
 
 std::string ComposeConnectionString(std::string_view programFolder, Database database) {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + std::string(programFolder) +
-           "\\DB\\" + Tail(database);
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + std::string(programFolder) + "\\DB\\" +
+           Tail(database);
 }
 
 std::string ComposeConnectionStringIn(std::string_view databaseFolder, Database database) {

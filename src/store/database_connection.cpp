@@ -81,8 +81,8 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
 
 std::string DatabaseConnection::Meta(const std::string& key) const {
     sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), "select value from meta where name = ?1", -1,
-                           &rawStatement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_.get(), "select value from meta where name = ?1", -1, &rawStatement,
+                           nullptr) != SQLITE_OK) {
         throw QueryError(sqlite3_errmsg(db_.get()));
     }
     StatementHandle statement(rawStatement);

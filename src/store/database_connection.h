@@ -11,7 +11,7 @@ namespace zemorix::store {
 // One open, read-only database. Opening checks the file, the meta table and the password
 // and throws StartupError naming the file and the cause.
 class DatabaseConnection {
-public:
+  public:
     DatabaseConnection(std::string name, const std::string& connectionString);
 
     const std::string& name() const { return name_; }
@@ -21,7 +21,7 @@ public:
     // A value of the meta table ("" when absent).
     std::string Meta(const std::string& key) const;
 
-private:
+  private:
     std::string name_;
     std::string path_;
     SqliteHandle db_;

@@ -21,7 +21,7 @@ std::string DecoderKeyToHex(const DecoderKey& key);
 // Turns the stored text of an encoded column into plain text. The key belongs to the data:
 // it is read from the databases at start-up and given to the decoder.
 class FieldDecoder {
-public:
+  public:
     explicit FieldDecoder(const DecoderKey& key) : key_(key) {}
 
     // The plain (UTF-8) text, or the empty text on any failure: odd length, empty input, a
@@ -31,7 +31,7 @@ public:
     // The key bytes, built afresh for every decode.
     DecoderKey BuildDecoderKey() const { return key_; }
 
-private:
+  private:
     DecoderKey key_;
 };
 

@@ -18,8 +18,7 @@ ConverterHandle OpenConverter(const char* name) {
     UErrorCode status = U_ZERO_ERROR;
     ConverterHandle converter(ucnv_open(name, &status));
     if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("ICU converter ") + name + ": " +
-                                 u_errorName(status));
+        throw std::runtime_error(std::string("ICU converter ") + name + ": " + u_errorName(status));
     }
     return converter;
 }
@@ -37,15 +36,14 @@ std::string Convert(UConverter* to, UConverter* from, std::string_view input) {
         ucnv_reset(to);
         ucnv_reset(from);
         ucnv_convertEx(to, from, &target, out.data() + out.size(), &source,
-                       input.data() + input.size(), nullptr, nullptr, nullptr, nullptr, true,
-                       true, &status);
+                       input.data() + input.size(), nullptr, nullptr, nullptr, nullptr, true, true,
+                       &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(out.size() * 2);
             continue;
         }
         if (U_FAILURE(status)) {
-            throw std::runtime_error(std::string("text conversion failed: ") +
-                                     u_errorName(status));
+            throw std::runtime_error(std::string("text conversion failed: ") + u_errorName(status));
         }
         out.resize(static_cast<size_t>(target - out.data()));
         return out;
@@ -65,8 +63,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
     ConverterHandle to = OpenConverter("GBK");
     UErrorCode status = U_ZERO_ERROR;
     // Refuse rather than substitute: the encoder must never store a lossy text.
-    ucnv_setFromUCallBack(to.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
+    ucnv_setFromUCallBack(to.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     return Convert(to.get(), from.get(), utf8);
 }
 

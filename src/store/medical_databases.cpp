@@ -25,8 +25,8 @@ MedicalDatabases::MedicalDatabases(const std::string& diseaseConnectionString,
       decoder_(ReadDecoderKey(DiseaseConnection)) {
     // Both encoded databases must have been written with the same key.
     if (ReadDecoderKey(DrugConnection) != decoder_.BuildDecoderKey()) {
-        throw StartupError("无法打开数据库文件 " + DrugConnection.path() +
-                           "：解码密钥与 " + DiseaseConnection.path() + " 不一致。");
+        throw StartupError("无法打开数据库文件 " + DrugConnection.path() + "：解码密钥与 " +
+                           DiseaseConnection.path() + " 不一致。");
     }
 }
 
@@ -38,7 +38,8 @@ std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInProgramFolder(
         ComposeConnectionString(programFolder, Database::Info));
 }
 
-std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInFolder(const std::string& databaseFolder) {
+std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInFolder(
+    const std::string& databaseFolder) {
     return std::make_unique<MedicalDatabases>(
         ComposeConnectionStringIn(databaseFolder, Database::Disease),
         ComposeConnectionStringIn(databaseFolder, Database::Drug),

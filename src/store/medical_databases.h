@@ -11,7 +11,7 @@ namespace zemorix::store {
 
 // The three open databases and the field decoder whose key came with them.
 class MedicalDatabases {
-public:
+  public:
     // Opens ktrx02, ktrx03 and ktrx04 in that order from the three connection strings.
     // Throws StartupError naming the file and the cause.
     MedicalDatabases(const std::string& diseaseConnectionString,
@@ -29,7 +29,7 @@ public:
 
     const FieldDecoder& Decoder() const { return decoder_; }
 
-private:
+  private:
     FieldDecoder decoder_;
 };
 

@@ -39,7 +39,9 @@ int CompareForSqlite(void* collator, int aLength, const void* a, int bLength, co
                    static_cast<const char*>(b), bLength);
 }
 
-void DestroyCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator)); }
+void DestroyCollator(void* collator) {
+    ucol_close(static_cast<UCollator*>(collator));
+}
 
 }  // namespace
 

@@ -49,8 +49,8 @@ void Recordset::Open(sqlite3* db, const std::string& sql) {
             } else {
                 const auto* text = sqlite3_column_text(statement.get(), i);
                 const int bytes = sqlite3_column_bytes(statement.get(), i);
-                row.emplace_back(std::string(reinterpret_cast<const char*>(text),
-                                             static_cast<size_t>(bytes)));
+                row.emplace_back(
+                    std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
             }
         }
         rows.push_back(std::move(row));
@@ -94,12 +94,20 @@ const std::optional<std::string>& Recordset::Cell(int position) const {
     return rows_[current_][static_cast<size_t>(position)];
 }
 
-std::string Recordset::Field(std::string_view column) const { return Field(ColumnIndex(column)); }
+std::string Recordset::Field(std::string_view column) const {
+    return Field(ColumnIndex(column));
+}
 
-std::string Recordset::Field(int position) const { return Cell(position).value_or(""); }
+std::string Recordset::Field(int position) const {
+    return Cell(position).value_or("");
+}
 
-bool Recordset::IsNull(std::string_view column) const { return IsNull(ColumnIndex(column)); }
+bool Recordset::IsNull(std::string_view column) const {
+    return IsNull(ColumnIndex(column));
+}
 
-bool Recordset::IsNull(int position) const { return !Cell(position).has_value(); }
+bool Recordset::IsNull(int position) const {
+    return !Cell(position).has_value();
+}
 
 }  // namespace zemorix::store

@@ -13,7 +13,7 @@ namespace zemorix::store {
 // count is known before the first row is read (what the keyset cursor gave). Fields read as
 // text; a null field reads as the empty text.
 class Recordset {
-public:
+  public:
     Recordset() = default;
 
     // Runs the query; throws QueryError with the engine's message when it fails.
@@ -35,7 +35,7 @@ public:
     bool IsPresent(std::string_view column) const { return !Field(column).empty(); }
     bool IsPresent(int position) const { return !Field(position).empty(); }
 
-private:
+  private:
     int ColumnIndex(std::string_view column) const;
     const std::optional<std::string>& Cell(int position) const;
 

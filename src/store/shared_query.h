@@ -11,7 +11,7 @@ namespace zemorix::store {
 // The one query text and the one result set that every window shares. Each query is first
 // composed into SqlText, then a new SharedRecordset replaces the previous one.
 class SharedQuery {
-public:
+  public:
     using Trace = std::function<void(const DatabaseConnection&, const std::string&)>;
 
     std::string SqlText;
@@ -24,7 +24,7 @@ public:
     // Called with every query as it runs (the driver's "trace sql").
     void SetTrace(Trace trace) { trace_ = std::move(trace); }
 
-private:
+  private:
     Trace trace_;
 };
 

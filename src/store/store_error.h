@@ -7,13 +7,13 @@ namespace zemorix::store {
 
 // A query the engine refused or could not finish; carries the engine's own message.
 class QueryError : public std::runtime_error {
-public:
+  public:
     explicit QueryError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A database that cannot be opened at start-up; the message names the file and the cause.
 class StartupError : public std::runtime_error {
-public:
+  public:
     explicit StartupError(const std::string& message) : std::runtime_error(message) {}
 };
 

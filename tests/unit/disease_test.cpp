@@ -8,7 +8,7 @@ namespace {
 
 // The related-diseases list is filled by the keyword search; here the test fills it.
 class DiseaseSummary : public ::testing::Test {
-protected:
+  protected:
     testing::LoadedForm loaded{testing::FixtureDatabases("disease")};
     shell::Form1& f = *loaded.form;
     std::vector<std::string> panelRefills;
@@ -32,8 +32,8 @@ TEST_F(DiseaseSummary, ShowsTheOverviewAndLoadsTheRelatedTerms) {
         {0, "1", "概述（明文）", {"硝苯地平|氨氯地平|头痛"}},  // Text2 was empty already
         // Choosing the same disease again refills the panel: the slot is cleared first.
         {0, "1", "概述（明文）", {"", "硝苯地平|氨氯地平|头痛"}},
-        {1, "2", "冠心病概述", {"暂无关联查询！"}},                       // empty related terms
-        {2, "3", "了解更多此信息，请点击查看全部。", {}},                 // no relation row
+        {1, "2", "冠心病概述", {"暂无关联查询！"}},        // empty related terms
+        {2, "3", "了解更多此信息，请点击查看全部。", {}},  // no relation row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -79,11 +79,8 @@ TEST(DecodeSectionText, QuotePairsBecomeOneQuoteFromLeftToRight) {
     const store::DecoderKey key = *store::ParseDecoderKey("5a3c9e017bd24f6688aa");
     const store::FieldDecoder decoder(key);
     const std::pair<const char*, const char*> cases[] = {
-        {"a\"\"b", "a\"b"},
-        {"a\"\"\"b", "a\"\"b"},
-        {"\"\"\"\"", "\"\""},
-        {"\"", "\""},
-        {"无引号", "无引号"},
+        {"a\"\"b", "a\"b"}, {"a\"\"\"b", "a\"\"b"}, {"\"\"\"\"", "\"\""},
+        {"\"", "\""},       {"无引号", "无引号"},
     };
     for (const auto& [plain, shown] : cases) {
         EXPECT_EQ(DecodeSectionText(store::EncodeField(plain, key), decoder), shown) << plain;

@@ -20,7 +20,7 @@ TEST(FieldDecoder, DecodesPairsLowDigitFirst) {
     const FieldDecoder decode(kZeroKey);
     const DecodeCase cases[] = {
         {"ba is byte 1", "ba", std::string(1, '\x01')},
-        {"zb is byte 87", "zb", "W"},                    // 25 + 62 = 87 = 'W'
+        {"zb is byte 87", "zb", "W"},  // 25 + 62 = 87 = 'W'
         {"two pairs", "zbzb", "WW"},
         {"odd length fails", "zbz", ""},
         {"odd length fails even when pairs are valid", "zbzbb", ""},
@@ -30,7 +30,7 @@ TEST(FieldDecoder, DecodesPairsLowDigitFirst) {
         {"outside alphabet first counts -1", "-b", "="},  // 61 = '='
         {"outside alphabet second fails", "b-", ""},
         {"upper case is a different digit", "Ab", "b"},  // 36 + 62 = 98
-        {"lower case of the same pair", "ab", ">"},     // 0 + 62
+        {"lower case of the same pair", "ab", ">"},      // 0 + 62
         {"one bad pair empties the whole text", "zbaf", ""},
     };
     for (const DecodeCase& c : cases) {
@@ -73,8 +73,7 @@ TEST(FieldDecoder, GbkRoundTripOfChineseText) {
 
 TEST(FieldDecoder, KeyText) {
     EXPECT_TRUE(ParseDecoderKey("00112233445566778899").has_value());
-    EXPECT_EQ(DecoderKeyToHex(*ParseDecoderKey("00112233445566778899")),
-              "00112233445566778899");
+    EXPECT_EQ(DecoderKeyToHex(*ParseDecoderKey("00112233445566778899")), "00112233445566778899");
     EXPECT_FALSE(ParseDecoderKey("0011").has_value());
     EXPECT_FALSE(ParseDecoderKey("zz112233445566778899").has_value());
 }

@@ -47,7 +47,8 @@ TEST(ControlEvents, FollowTheControlSemantics) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a different text raises Change", [](EventLog& t) { t.text.SetText("感冒"); },
+        {"a different text raises Change",
+         [](EventLog& t) { t.text.SetText("感冒"); },
          {"Text1.Change=感冒"}},
         {"the same text raises nothing",
          [](EventLog& t) {
@@ -56,7 +57,8 @@ TEST(ControlEvents, FollowTheControlSemantics) {
              t.text.SetText("x");
          },
          {}},
-        {"a new index raises Click", [](EventLog& t) { t.list.SetListIndex(1); },
+        {"a new index raises Click",
+         [](EventLog& t) { t.list.SetListIndex(1); },
          {"List1.Click=1"}},
         {"the same index raises nothing",
          [](EventLog& t) {

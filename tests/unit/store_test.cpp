@@ -45,7 +45,7 @@ TEST(PinyinCollation, OrdersChineseByPinyinAndIgnoresLatinCase) {
 }
 
 class OpenDatabases : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<MedicalDatabases> db =
         MedicalDatabases::OpenInFolder(testing::FixtureDatabases("disease"));
     SharedQuery query;
@@ -61,7 +61,7 @@ TEST_F(OpenDatabases, RecordsetKnowsItsCountBeforeReadingAndReadsNullsAsEmpty) {
     EXPECT_EQ(rs.Field("NAME"), "冠心病");  // names are matched without regard to case
     EXPECT_TRUE(rs.IsNull(3));              // english_name absent: NULL
     EXPECT_EQ(rs.Field(3), "");
-    EXPECT_FALSE(rs.IsNull(9));             // overview_detail: the empty text
+    EXPECT_FALSE(rs.IsNull(9));  // overview_detail: the empty text
     EXPECT_FALSE(rs.IsPresent(9));
     EXPECT_TRUE(rs.IsPresent(8));
     rs.MoveNext();
@@ -97,8 +97,8 @@ TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
         EXPECT_NE(std::string(error.what()).find("syntax error"), std::string::npos)
             << error.what();
     }
-    Recordset& rs = query.Run(db->DiseaseConnection,
-                              "select * from d_disease where name='" + SqlValue("Bell's麻痹") + "'");
+    Recordset& rs = query.Run(db->DiseaseConnection, "select * from d_disease where name='" +
+                                                         SqlValue("Bell's麻痹") + "'");
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
@@ -108,11 +108,11 @@ TEST_F(OpenDatabases, DatabasesAreReadOnly) {
 
 // Start-up failures: each names the file and the cause.
 class StartupFailure : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::temp_directory_path() /
-                 ("zemorix-startup-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                          ->random_seed()) +
+                 ("zemorix-startup-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -147,18 +147,19 @@ TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
     EXPECT_EQ(OpenError(), "");
 
     fs::remove(folder / "ktrx03.dat");
-    EXPECT_EQ(OpenError(), "无法打开数据库文件 " + (folder / "ktrx03.dat").string() + "：文件不存在。");
+    EXPECT_EQ(OpenError(),
+              "无法打开数据库文件 " + (folder / "ktrx03.dat").string() + "：文件不存在。");
     SetUp();
 
     Overwrite("ktrx02.dat", "this is not a database at all");
-    EXPECT_EQ(OpenError(),
-              "无法打开数据库文件 " + (folder / "ktrx02.dat").string() + "：不是有效的数据库文件。");
+    EXPECT_EQ(OpenError(), "无法打开数据库文件 " + (folder / "ktrx02.dat").string() +
+                               "：不是有效的数据库文件。");
     SetUp();
 
     Overwrite("ktrx04.dat", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21));
-    EXPECT_NE(OpenError().find((folder / "ktrx04.dat").string() +
-                               "：这是未经转换的 Access (Jet) 数据库"),
-              std::string::npos);
+    EXPECT_NE(
+        OpenError().find((folder / "ktrx04.dat").string() + "：这是未经转换的 Access (Jet) 数据库"),
+        std::string::npos);
     SetUp();
 
     Sql("ktrx04.dat", "drop table meta");

@@ -24,8 +24,9 @@ std::string FixtureDatabases(const std::string& name) {
 
 LoadedForm::LoadedForm(const std::string& databaseFolder) {
     desktop.clipboard = &clipboard;
-    form = std::make_unique<shell::Form1>(
-        desktop, [databaseFolder] { return store::MedicalDatabases::OpenInFolder(databaseFolder); });
+    form = std::make_unique<shell::Form1>(desktop, [databaseFolder] {
+        return store::MedicalDatabases::OpenInFolder(databaseFolder);
+    });
     form->Load();
     form->WebBrowser1.DocumentLoaded();
     form->Activate();

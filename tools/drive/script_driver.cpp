@@ -138,10 +138,10 @@ void ScriptDriver::Execute(const ScriptLine& line) {
             throw ScriptError("expected trace sql on|off");
         }
         if (words[1] == "on") {
-            form1_.Query().SetTrace([this](const store::DatabaseConnection& c,
-                                           const std::string& sql) {
-                out_ << "sql: " << c.name() << ": " << EscapeValue(sql) << "\n";
-            });
+            form1_.Query().SetTrace(
+                [this](const store::DatabaseConnection& c, const std::string& sql) {
+                    out_ << "sql: " << c.name() << ": " << EscapeValue(sql) << "\n";
+                });
         } else {
             form1_.Query().SetTrace(nullptr);
         }
@@ -349,9 +349,8 @@ void ScriptDriver::PrintControl(const std::string& name, Control& control) {
         case ControlKind::ComboBox:
         case ControlKind::ListView: {
             PrintProperty(name + ".ListCount", control, "ListCount");
-            const int count = IsList(control)
-                                  ? static_cast<forms::ListBox&>(control).ListCount()
-                                  : static_cast<forms::ListView&>(control).ListCount();
+            const int count = IsList(control) ? static_cast<forms::ListBox&>(control).ListCount()
+                                              : static_cast<forms::ListView&>(control).ListCount();
             for (int i = 0; i < count; ++i) {
                 const std::string item = "List(" + std::to_string(i) + ")";
                 PrintProperty(name + "." + item, control, item);
@@ -375,8 +374,8 @@ void ScriptDriver::PrintProperty(const std::string& name, Control& control,
     auto* web = dynamic_cast<forms::WebView*>(&control);
     auto* option = dynamic_cast<forms::OptionButton*>(&control);
     auto* check = dynamic_cast<forms::CheckBox*>(&control);
-    const bool hasCaption = control.Kind() == ControlKind::Label || option != nullptr ||
-                            check != nullptr;
+    const bool hasCaption =
+        control.Kind() == ControlKind::Label || option != nullptr || check != nullptr;
 
     if (property == "Visible") {
         Line(name, BoolText(control.Visible()));

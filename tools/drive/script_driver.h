@@ -13,21 +13,21 @@ namespace zemorix::drive {
 
 // A script line the driver cannot understand; ends the run with status 2.
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Runs a script of user actions against the loaded windows and prints what the controls
 // hold.
 class ScriptDriver {
-public:
+  public:
     ScriptDriver(shell::Form1& form1, forms::MemoryClipboard& clipboard, std::ostream& out);
 
     // Returns the exit status: 0 when every command ran, 2 at the first line that cannot be
     // understood (the message goes to `errors`).
     int Run(std::istream& script, std::ostream& errors);
 
-private:
+  private:
     void Execute(const ScriptLine& line);
     void Print(const std::string& what);
     void PrintControl(const std::string& name, forms::Control& control);

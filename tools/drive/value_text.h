@@ -8,6 +8,8 @@ namespace zemorix::drive {
 // and other control characters -> \uXXXX.
 std::string EscapeValue(const std::string& value);
 
-inline std::string BoolText(bool value) { return value ? "True" : "False"; }
+inline std::string BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 }  // namespace zemorix::drive

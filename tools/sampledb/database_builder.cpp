@@ -85,8 +85,8 @@ int InsertRows(sqlite3* db, const TableSchema& table, const SourceTable& source,
                 value.find_first_not_of("0123456789") == std::string::npos) {
                 sqlite3_bind_int64(insert.get(), slot, std::stoll(value));
             } else {
-                sqlite3_bind_text(insert.get(), slot, value.c_str(),
-                                  static_cast<int>(value.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert.get(), slot, value.c_str(), static_cast<int>(value.size()),
+                                  SQLITE_TRANSIENT);
             }
         }
         if (sqlite3_step(insert.get()) != SQLITE_DONE) {
@@ -124,9 +124,8 @@ std::map<std::string, int> BuildDatabases(const std::string& sourceFolder,
         fs::remove(building);
         {
             sqlite3* raw = nullptr;
-            if (sqlite3_open_v2(building.c_str(), &raw,
-                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-                SQLITE_OK) {
+            if (sqlite3_open_v2(building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                nullptr) != SQLITE_OK) {
                 store::SqliteHandle failed(raw);
                 throw std::runtime_error(building.string() + ": cannot be created");
             }

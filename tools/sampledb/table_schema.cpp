@@ -3,54 +3,98 @@
 namespace zemorix::sampledb {
 namespace {
 
-ColumnSchema Int(std::string name) { return {std::move(name), "INTEGER", false, false}; }
-ColumnSchema Text(std::string name) { return {std::move(name), "TEXT", false, false}; }
-ColumnSchema Coded(std::string name) { return {std::move(name), "TEXT", true, false}; }
-ColumnSchema Sorted(std::string name) { return {std::move(name), "TEXT", false, true}; }
+ColumnSchema Int(std::string name) {
+    return {std::move(name), "INTEGER", false, false};
+}
+ColumnSchema Text(std::string name) {
+    return {std::move(name), "TEXT", false, false};
+}
+ColumnSchema Coded(std::string name) {
+    return {std::move(name), "TEXT", true, false};
+}
+ColumnSchema Sorted(std::string name) {
+    return {std::move(name), "TEXT", false, true};
+}
 
 std::vector<TableSchema> MakeTables() {
     std::vector<TableSchema> tables;
     // Keys are INTEGER in some tables and TEXT in others on purpose: every query must give
     // the same rows either way.
-    tables.push_back({"ktrx02", "d_disease",
-                      {Int("id"), Sorted("name"), Sorted("py"), Text("english_name"),
-                       Text("alias"), Coded("epidemiology"), Coded("etiology"),
-                       Coded("pathophysiology"), Text("overview"), Coded("overview_detail"),
-                       Coded("prevention"), Coded("clinical_manifestations"),
-                       Coded("examinations"), Coded("diagnosis"),
-                       Coded("differential_diagnosis"), Coded("complications"),
-                       Coded("prognosis"), Coded("treatment"), Text("keyword"),
+    tables.push_back({"ktrx02",
+                      "d_disease",
+                      {Int("id"),
+                       Sorted("name"),
+                       Sorted("py"),
+                       Text("english_name"),
+                       Text("alias"),
+                       Coded("epidemiology"),
+                       Coded("etiology"),
+                       Coded("pathophysiology"),
+                       Text("overview"),
+                       Coded("overview_detail"),
+                       Coded("prevention"),
+                       Coded("clinical_manifestations"),
+                       Coded("examinations"),
+                       Coded("diagnosis"),
+                       Coded("differential_diagnosis"),
+                       Coded("complications"),
+                       Coded("prognosis"),
+                       Coded("treatment"),
+                       Text("keyword"),
                        Coded("prompt")}});
     tables.push_back({"ktrx02", "d_disease_category", {Int("id"), Text("name")}});
-    tables.push_back({"ktrx02", "d_disease_category_relation",
+    tables.push_back({"ktrx02",
+                      "d_disease_category_relation",
                       {Int("id"), Text("disease_id"), Text("disease_category_id")}});
-    tables.push_back({"ktrx02", "d_disease_medicine_relation",
+    tables.push_back({"ktrx02",
+                      "d_disease_medicine_relation",
                       {Int("id"), Text("disease_id"), Text("medicines")}});
     tables.push_back({"ktrx02", "d_disease_zh", {Sorted("name"), Text("py"), Text("keyword1")}});
     tables.push_back({"ktrx02", "clinic", {Int("id"), Text("buwei"), Sorted("zhengzhuang")}});
     tables.push_back(
-        {"ktrx03", "q_medicine",
-         {Int("id"), Text("generic_name"), Sorted("name"), Text("pure_name"),
-          Text("brand_name"), Text("english_name"), Text("pinyin_name"),
-          Text("pinyin_short_name"), Text("brand_pinyin_short_name"), Text("manual_id"),
-          Int("medicine_type"), Int("insurance_type"), Int("otc_type"), Int("basic_medicine"),
-          Int("sportsman_forbidden"), Text("overview"), Text("disease_keywords")}});
-    tables.push_back(
-        {"ktrx03", "q_manual",
-         {Int("id"), Text("medicine_name"), Text("formula"), Coded("structured"),
-          Text("molecular_weight"), Coded("main_components"), Text("action_type"),
-          Coded("description"), Coded("pharmacological_action"), Coded("pharmacokinetic"),
-          Coded("faq_indications"), Coded("faq_usage"), Coded("faq_adverse_reactions"),
-          Coded("indications"), Text("specification"), Coded("storage"), Text("package"),
-          Coded("usage_dosage"), Coded("adverse_reactions"), Coded("contraindication"),
-          Coded("attentions"), Text("gravida_use"), Text("children_use"), Text("old_use"),
-          Text("interaction"), Coded("overdose")}});
+        {"ktrx03",
+         "q_medicine",
+         {Int("id"), Text("generic_name"), Sorted("name"), Text("pure_name"), Text("brand_name"),
+          Text("english_name"), Text("pinyin_name"), Text("pinyin_short_name"),
+          Text("brand_pinyin_short_name"), Text("manual_id"), Int("medicine_type"),
+          Int("insurance_type"), Int("otc_type"), Int("basic_medicine"), Int("sportsman_forbidden"),
+          Text("overview"), Text("disease_keywords")}});
+    tables.push_back({"ktrx03",
+                      "q_manual",
+                      {Int("id"),
+                       Text("medicine_name"),
+                       Text("formula"),
+                       Coded("structured"),
+                       Text("molecular_weight"),
+                       Coded("main_components"),
+                       Text("action_type"),
+                       Coded("description"),
+                       Coded("pharmacological_action"),
+                       Coded("pharmacokinetic"),
+                       Coded("faq_indications"),
+                       Coded("faq_usage"),
+                       Coded("faq_adverse_reactions"),
+                       Coded("indications"),
+                       Text("specification"),
+                       Coded("storage"),
+                       Text("package"),
+                       Coded("usage_dosage"),
+                       Coded("adverse_reactions"),
+                       Coded("contraindication"),
+                       Coded("attentions"),
+                       Text("gravida_use"),
+                       Text("children_use"),
+                       Text("old_use"),
+                       Text("interaction"),
+                       Coded("overdose")}});
     tables.push_back({"ktrx03", "q_ccmi", {Int("id"), Text("medicine_name"), Text("content")}});
     tables.push_back(
         {"ktrx03", "q_compatibility", {Int("id"), Text("m1"), Text("m2"), Text("error_id")}});
-    tables.push_back({"ktrx03", "q_compatibility_desc",
+    tables.push_back({"ktrx03",
+                      "q_compatibility_desc",
                       {Int("error_id"), Text("error_title"), Text("error_content")}});
-    tables.push_back({"ktrx04", "n_news",
+    tables.push_back({"ktrx04",
+                      "n_news",
                       {Int("id"), Text("news_title"), Text("news_content"),
                        Text("news_correlation"), Text("news_key")}});
     for (const char* database : {"ktrx02", "ktrx03", "ktrx04"}) {

@@ -8,13 +8,13 @@ namespace zemorix::sampledb {
 
 struct ColumnSchema {
     std::string name;
-    std::string type;       // "INTEGER" or "TEXT"
-    bool encoded = false;   // stored in the field decoder's encoded form
-    bool pinyin = false;    // declared COLLATE PINYIN (the columns sorted by name)
+    std::string type;      // "INTEGER" or "TEXT"
+    bool encoded = false;  // stored in the field decoder's encoded form
+    bool pinyin = false;   // declared COLLATE PINYIN (the columns sorted by name)
 };
 
 struct TableSchema {
-    std::string database;   // "ktrx02", "ktrx03", "ktrx04"
+    std::string database;  // "ktrx02", "ktrx03", "ktrx04"
     std::string name;
     std::vector<ColumnSchema> columns;  // in stored order: positional reads depend on it
 
