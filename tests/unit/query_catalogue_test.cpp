@@ -1,0 +1,253 @@
+// Every query text the windows compose, run on the sample databases. The texts are kept
+// exactly as the modules build them (odd spacing included: "like'", "')order by name",
+// "select *from", "not like  '"), so a table or column the converted databases lack, or a
+// piece SQLite reads differently from Jet, shows up here with the engine's message.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/medical_databases.h"
+#include "store/shared_query.h"
+#include "store/sql_quote.h"
+#include "store/store_error.h"
+
+namespace zemorix::store {
+namespace {
+
+using Connection = DatabaseConnection MedicalDatabases::*;
+constexpr Connection kDiseaseDb = &MedicalDatabases::DiseaseConnection;
+constexpr Connection kDrugDb = &MedicalDatabases::DrugConnection;
+constexpr Connection kInfoDb = &MedicalDatabases::InfoConnection;
+
+struct CatalogueQuery {
+    std::string description;
+    Connection connection;
+    std::string sql;
+};
+
+// Values as the program would splice them; the apostrophe ones come from database texts or
+// from the secondary windows' entries, which do not refuse "'".
+const std::string kDepartment = "心血管内科";
+const std::string kDepartmentId = "1";
+const std::string kDisease = "高血压病";
+const std::string kDiseaseId = "1";
+const std::string kApostropheDisease = "Bell's麻痹";
+const std::string kRegion = "0";
+const std::string kKey = "头痛";       // search key: symptom, keyword and overview text
+const std::string kPrefixKey = "gxy";  // typed pinyin prefix
+const std::string kDrugName = "阿莫西林胶囊";
+const std::string kPureName = "阿莫西林";
+const std::string kDrugId = "1";
+const std::string kManualId = "1";
+const std::string kLetter = "A";
+const std::string kApostropheDrug = "St. John's Wort";
+const std::string kPairOne = "阿莫西林";
+const std::string kPairTwo = "甲氨蝶呤";
+const std::string kArticle = "高血压患者如何合理用药";
+const std::string kApostropheArticle = "Bell's麻痹的用药";
+const std::string kNoRow = "无相关纪录";  // the placeholder row that the lists pass on as a key
+
+std::vector<CatalogueQuery> DiseaseQueries() {
+    auto departmentDiseases = [](const std::string& id) {
+        return "select name from d_disease where id in " +
+               std::string(
+                   "(select disease_id from d_disease_category_relation where "
+                   "disease_category_id like '") +
+               SqlValue(id) + "')order by name";
+    };
+    auto summary = [](const std::string& name) {
+        return "select * from d_disease where name like '" + SqlValue(name) + "' order by name";
+    };
+    auto byExactName = [](const std::string& name) {
+        return "select * from d_disease where name ='" + SqlValue(name) + "'";
+    };
+    const std::string t = SqlValue(kKey);
+    return {
+        {"department list", kDiseaseDb, "select * from d_disease_category"},
+        {"department by name", kDiseaseDb,
+         "select * from d_disease_category where name='" + SqlValue(kDepartment) + "'"},
+        {"department by name with an apostrophe", kDiseaseDb,
+         "select * from d_disease_category where name='" + SqlValue("Children's") + "'"},
+        {"diseases of a department", kDiseaseDb, departmentDiseases(kDepartmentId)},
+        {"diseases of a department, slot cleared", kDiseaseDb, departmentDiseases("")},
+        {"disease summary", kDiseaseDb, summary(kDisease)},
+        {"disease summary with an apostrophe", kDiseaseDb, summary(kApostropheDisease)},
+        {"disease related terms", kDiseaseDb,
+         "select * from d_disease_medicine_relation where disease_id like'" + SqlValue(kDiseaseId) +
+             "'"},
+        {"disease page by exact name (list and view-all)", kDiseaseDb, byExactName(kDisease)},
+        {"disease page with an apostrophe", kDiseaseDb, byExactName(kApostropheDisease)},
+        {"disease page of the placeholder row", kDiseaseDb, byExactName(kNoRow)},
+        {"symptoms of a body region", kDiseaseDb,
+         "select * from clinic where buwei = '" + SqlValue(kRegion) + "' order by zhengzhuang"},
+        {"suggestions: disease name prefix", kDiseaseDb,
+         "select * from d_disease where name like '" + SqlValue("高血") + "%' order by name"},
+        {"suggestions: disease pinyin prefix", kDiseaseDb,
+         "select * from d_disease where py like '" + SqlValue(kPrefixKey) + "%' order by py"},
+        {"search D1: name contains", kDiseaseDb,
+         "select * from d_disease where name like '%" + t + "%' order by name"},
+        {"search D2: keyword contains", kDiseaseDb,
+         "select * from (select * from d_disease where name not like '%" + t +
+             "%') where keyword like '%" + t + "%' order by name"},
+        {"search D3: overview contains", kDiseaseDb,
+         "select * from (select * from d_disease where name not like '%" + t +
+             "%' and keyword not like '%" + t + "%') where overview like '%" + t +
+             "%' order by name"},
+        {"search D4: synonym keyword contains", kDiseaseDb,
+         "select * from (select * from (select "
+         "d_disease_zh.name,d_disease_zh.py,d_disease_zh.keyword1,d_disease.keyword,d_disease."
+         "overview from d_disease_zh,d_disease where d_disease_zh.name=d_disease.name) where "
+         "name not like '%" +
+             t + "%')" + " where keyword1 like '%" + t + "%' order by name"},
+    };
+}
+
+std::vector<CatalogueQuery> DrugQueries() {
+    auto byInitial = [](const std::string& letter) {
+        return "select * from (select "
+               "q_medicine.name,q_medicine.pinyin_short_name,q_medicine.brand_name,q_manual.id "
+               "from q_medicine,q_manual where q_medicine.manual_id=q_manual.id) " +
+               std::string("where pinyin_short_name like'") + SqlValue(letter) + "%' order by name";
+    };
+    auto drugByManualId = [](const std::string& id) {
+        return "select * from q_medicine where manual_id like'" + SqlValue(id) + "'";
+    };
+    auto insert = [](const std::string& id) {
+        return "select * from q_manual where id like'" + SqlValue(id) + "'";
+    };
+    auto sibling = [](const std::string& name) {
+        return "select * from q_medicine where name like'" + SqlValue(name) + "'";
+    };
+    auto faqExactName = [](const std::string& name) {
+        return "select * from q_ccmi where medicine_name like '" + SqlValue(name) + "'";
+    };
+    auto pair = [](const std::string& one, const std::string& two) {
+        const std::string a = SqlValue(one);
+        const std::string b = SqlValue(two);
+        return "select * from (select "
+               "q_compatibility.id,q_compatibility.m1,q_compatibility.m2,q_compatibility_desc."
+               "error_title,q_compatibility_desc.error_content from" +
+               std::string(
+                   " q_compatibility, q_compatibility_desc where q_compatibility.error_id = "
+                   "q_compatibility_desc.error_id) ") +
+               "where m1 like'%" + a + "%' and m2 like '%" + b + "%'or m1 like'%" + b +
+               "%' and m2 like '%" + a + "%'";
+    };
+    auto interactions = [](const std::string& one) {
+        return "select * from q_manual where medicine_name like'%" + SqlValue(one) + "%'";
+    };
+    auto interactionsOfSecond = [](const std::string& one, const std::string& two) {
+        return "select * from (select * from q_manual where medicine_name not like'%" +
+               SqlValue(one) + "%') where medicine_name like'%" + SqlValue(two) + "%'";
+    };
+    auto specialPopulation = [](const std::string& name) {
+        return "select * from (select "
+               "q_medicine.name,q_medicine.brand_name,q_manual.gravida_use,q_manual.old_use,q_"
+               "manual.children_use from q_medicine,q_manual where "
+               "q_medicine.manual_id=q_manual.id)" +
+               std::string("where name like'%") + SqlValue(name) + "%'";
+    };
+    const std::string p = SqlValue(kPureName);
+    const std::string t = SqlValue(kKey);
+    const std::string typed = SqlValue("阿莫");
+    return {
+        {"drugs by initial", kDrugDb, byInitial(kLetter)},
+        {"drugs by initial, slot cleared", kDrugDb, byInitial("")},
+        {"drug header by manual id", kDrugDb, drugByManualId(kManualId)},
+        {"drug header of the placeholder row", kDrugDb, drugByManualId(kNoRow)},
+        {"related-drug summary by id", kDrugDb,
+         "select * from q_medicine where id like '" + SqlValue(kDrugId) + "' order by name"},
+        {"view-all drug by id", kDrugDb,
+         "select * from q_medicine where id like'" + SqlValue(kDrugId) + "'"},
+        {"view-all sibling by name", kDrugDb, sibling(kDrugName)},
+        {"view-all sibling by name with an apostrophe", kDrugDb, sibling(kApostropheDrug)},
+        {"package insert by manual id", kDrugDb, insert(kManualId)},
+        {"package insert of the placeholder row", kDrugDb, insert(kNoRow)},
+        {"FAQ: pure name contained", kDrugDb,
+         "select * from q_ccmi where medicine_name like '%" + p + "%'"},
+        {"FAQ: pure name prefix", kDrugDb,
+         "select * from q_ccmi where medicine_name like '" + p + "%'"},
+        {"FAQ: exact pure name", kDrugDb,
+         "select * from q_ccmi where medicine_name like '" + p + "'"},
+        {"FAQ: exact drug name", kDrugDb, faqExactName(kDrugName)},
+        {"FAQ: exact drug name with an apostrophe", kDrugDb, faqExactName(kApostropheDrug)},
+        {"suggestions: drug name prefix", kDrugDb,
+         "select * from q_medicine where name like '" + typed + "%' order by name"},
+        {"suggestions: brand name prefix", kDrugDb,
+         "select * from q_medicine where brand_name like '" + typed + "%' order by name"},
+        {"suggestions: pinyin initials prefix", kDrugDb,
+         "select * from q_medicine where pinyin_short_name like '" + SqlValue("amx") +
+             "%' order by name"},
+        {"suggestions: brand pinyin initials prefix", kDrugDb,
+         "select * from q_medicine where brand_pinyin_short_name like '" + SqlValue("amx") +
+             "%' order by name"},
+        {"search M1: name contains", kDrugDb,
+         "select * from q_medicine where name like '%" + t + "%' order by name"},
+        {"search M2: brand name contains", kDrugDb,
+         "select * from q_medicine where brand_name like '%" + t + "%' order by name"},
+        {"search M3: disease keywords or overview contain", kDrugDb,
+         "select * from (select * from q_medicine where name not like '%" + t +
+             "%') where disease_keywords like '%" + t + "%' or overview like '%" + t +
+             "%' order by name"},
+        {"compatibility: pair", kDrugDb, pair(kPairOne, kPairTwo)},
+        {"compatibility: drug one alone", kDrugDb, pair(kPairOne, "")},
+        {"compatibility: drug two alone", kDrugDb, pair("", kPairTwo)},
+        {"compatibility: pair with an apostrophe", kDrugDb, pair(kApostropheDrug, kPairTwo)},
+        {"compatibility: interactions of drug one", kDrugDb, interactions(kPairOne)},
+        {"compatibility: interactions of drug one with an apostrophe", kDrugDb,
+         interactions(kApostropheDrug)},
+        {"compatibility: interactions of drug two, drug one left out", kDrugDb,
+         interactionsOfSecond(kPairOne, kPairTwo)},
+        {"compatibility: interactions of drug two with an apostrophe", kDrugDb,
+         interactionsOfSecond(kPairOne, kApostropheDrug)},
+        // Only drug two entered: its own interaction texts, without the exclusion.
+        {"compatibility: interactions of drug two alone", kDrugDb, interactions(kPairTwo)},
+        {"special population", kDrugDb, specialPopulation(kPureName)},
+        {"special population with an apostrophe", kDrugDb, specialPopulation(kApostropheDrug)},
+    };
+}
+
+std::vector<CatalogueQuery> InfoQueries() {
+    auto byTitle = [](const std::string& title) {
+        return "select * from n_news where news_title = '" + SqlValue(title) + "'";
+    };
+    auto titleContains = [](const std::string& text) {
+        return "select * from n_news where news_title like '%" + SqlValue(text) + "%'";
+    };
+    auto elsewhere = [](const std::string& text) {
+        const std::string t = SqlValue(text);
+        return "select * from (select *from n_news where news_title not like  '%" + t + "%') " +
+               "where news_correlation like '%" + t + "%' or news_key like '%" + t + "%'";
+    };
+    return {
+        {"all articles (module entry, emptied filter)", kInfoDb, "select * from n_news "},
+        {"article by title", kInfoDb, byTitle(kArticle)},
+        {"article by title with an apostrophe", kInfoDb, byTitle(kApostropheArticle)},
+        {"article filter and search N1: title contains", kInfoDb, titleContains("用药")},
+        {"article filter and search N2: related terms or keywords contain", kInfoDb,
+         elsewhere(kKey)},
+    };
+}
+
+TEST(QueryCatalogue, EveryQueryTextRunsOnTheSampleDatabases) {
+    const std::unique_ptr<MedicalDatabases> databases =
+        MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
+    SharedQuery query;
+    std::vector<CatalogueQuery> catalogue = DiseaseQueries();
+    for (const auto& part : {DrugQueries(), InfoQueries()}) {
+        catalogue.insert(catalogue.end(), part.begin(), part.end());
+    }
+    for (const CatalogueQuery& row : catalogue) {
+        SCOPED_TRACE(row.description + ": " + row.sql);
+        try {
+            query.Run((*databases).*row.connection, row.sql);
+        } catch (const QueryError& error) {
+            ADD_FAILURE() << "the engine refused the query: " << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zemorix::store
