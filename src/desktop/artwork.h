@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+#include <string>
+
+namespace zemorix::desktop {
+
+// Our own pictures, painted at run time so that no image file has to travel with the program.
+
+// The picture resource `name` of an image control (an empty pixmap for an unknown name).
+QPixmap PictureResource(const std::string& name);
+// The 315 x 55 banner picture: a blue band with a cross and stethoscope emblem and the name.
+QPixmap BannerPicture();
+// The pointer shown over links and picture buttons.
+QCursor LinkCursor();
+// The emblem alone, for the window icon.
+QIcon WindowIcon();
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,46 @@
+#include "desktop/page_script.h"
+
+namespace zemorix::desktop {
+
+QString JsStringLiteral(const QString& text) {
+    QString literal;
+    literal.reserve(text.size() + text.size() / 8 + 2);
+    literal += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case u'"':
+                literal += QLatin1String("\\\"");
+                break;
+            case u'\\':
+                literal += QLatin1String("\\\\");
+                break;
+            case u'\n':
+                literal += QLatin1String("\\n");
+                break;
+            case u'\r':
+                literal += QLatin1String("\\r");
+                break;
+            case u'\t':
+                literal += QLatin1String("\\t");
+                break;
+            default:
+                // Control characters, and the line and paragraph separators that end a line
+                // in older script engines, as \uXXXX.
+                if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029) {
+                    literal += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                } else {
+                    literal += c;
+                }
+                break;
+        }
+    }
+    literal += QLatin1Char('"');
+    return literal;
+}
+
+QString DocumentWriteScript(const std::string& page) {
+    return QStringLiteral("document.open(); document.write(") +
+           JsStringLiteral(QString::fromStdString(page)) + QStringLiteral(");");
+}
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,446 @@
+// The real main window, set up as the program sets it up, on the databases in the program
+// folder. Mouse and keys go through the window system's path (QTEST_QPA_MOUSE_HANDLING), so
+// the view sees what a user's actions produce.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWindow>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "desktop/web_page_view.h"
+#include "shell/html_fragments.h"
+
+namespace zemorix::desktop {
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+std::string ProgramFolder() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+// Runs a script in the page and waits for its result.
+std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
+    // The callback may outlive a wait that gave up.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
+        return std::nullopt;
+    }
+    return *result;
+}
+
+bool AnyMenuShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu*>(widget) != nullptr && widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class DesktopWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        session_ = std::make_unique<DesktopSession>(ProgramFolder());
+        ASSERT_TRUE(session_->Start(
+            [](const std::string& message) { ADD_FAILURE() << "start-up failed: " << message; }));
+    }
+
+    void ShowAndWait() {
+        session_->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Page().BlankLoaded(); }, kPatienceMs));
+    }
+
+    shell::Form1& Form() { return session_->Form(); }
+    MainWindowView& View() { return session_->View(); }
+    WebPageView& Page() { return *View().WebBrowser(); }
+    template <typename Widget>
+    Widget& WidgetOf(const forms::Control& control) {
+        auto* widget = qobject_cast<Widget*>(View().WidgetOf(control));
+        EXPECT_NE(widget, nullptr) << control.Name();
+        return *widget;
+    }
+
+    QString PageText() {
+        const std::optional<QVariant> text =
+            Evaluate(Page(), "document.body ? document.body.innerText : ''");
+        return text ? text->toString() : QStringLiteral("<no answer from the page>");
+    }
+    // Waits until the page's text is `expected`; returns the text last read.
+    QString WaitForPageText(const QString& expected) {
+        QString text;
+        (void)QTest::qWaitFor(
+            [&] {
+                text = PageText();
+                return text == expected;
+            },
+            kPatienceMs);
+        return text;
+    }
+
+    std::unique_ptr<DesktopSession> session_;
+};
+
+TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
+    ShowAndWait();
+    EXPECT_EQ(View().windowTitle(), QStringLiteral("Zemorixv2.1(2010)"));
+    // Start size 6240 x 8205 twips, frame 120 x 450: client 408 x 517 pixels. It is smaller
+    // than the 420 x 550 the user may drag to, and stays so: the minimum is the start size.
+    EXPECT_EQ(View().size(), QSize(408, 517));
+    EXPECT_EQ(View().minimumSize(), QSize(408, 517));
+    EXPECT_EQ(Form().Width(), 6240);
+    EXPECT_EQ(Form().Height(), 8205);
+
+    // Placed in twips / 15, inside their containers.
+    EXPECT_EQ(View().WidgetOf(Form().Picture3)->geometry(), QRect(352, 64, 49, 25));
+    QWidget* label1 = View().WidgetOf(Form().Label1);
+    EXPECT_EQ(label1->parentWidget(), View().WidgetOf(Form().Picture1));
+    EXPECT_EQ(label1->geometry(), QRect(16, 18, 32, 16));
+    EXPECT_FALSE(View().WidgetOf(Form().Combo1)->isVisible());
+    EXPECT_EQ(label1->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(View().WidgetOf(Form().Picture8)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(WidgetOf<QLineEdit>(Form().Text11).text(),
+              QString::fromStdString(Form().Text11.Text()));
+
+    // "宋体" is a Song face through the shipped font configuration, not a sans fallback.
+    const QString family = QFontInfo(label1->font()).family();
+    EXPECT_TRUE(family == "AR PL UMing CN" || family == "Noto Serif CJK SC")
+        << family.toStdString();
+
+    // Activate put the focus on the search entry, in the model and on screen; the blank page
+    // has reported its load.
+    EXPECT_EQ(Form().Focus(), &Form().Text1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == View().WidgetOf(Form().Text1); }, kPatienceMs));
+    EXPECT_EQ(Form().M_Dom, &Form().WebBrowser1);
+}
+
+TEST(DesktopStartup, FailureIsReportedAndNoWindowIsBuilt) {
+    QTemporaryDir emptyProgramFolder;
+    ASSERT_TRUE(emptyProgramFolder.isValid());
+    DesktopSession session(emptyProgramFolder.path().toStdString());
+    std::vector<std::string> reports;
+    EXPECT_FALSE(session.Start([&](const std::string& message) { reports.push_back(message); }));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("ktrx02.dat"), std::string::npos) << reports[0];
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+    }
+}
+
+TEST_F(DesktopWindowTest, PageWrittenBeforeTheBlankPageLoadedIsShownOnceItHas) {
+    // Start() has only asked for about:blank; the event loop has not run.
+    ASSERT_FALSE(Page().BlankLoaded());
+    Form().ShowHtmlPage(Form().WebBrowser1, "written early");
+    ShowAndWait();
+    EXPECT_EQ(WaitForPageText("written early"), "written early");
+}
+
+TEST_F(DesktopWindowTest, PagesAreWrittenIntoTheEngineAsTheyAre) {
+    ShowAndWait();
+    const std::string title =
+        std::string(shell::PageTitleOpen) + "高血压病" + std::string(shell::PageTitleCloseShort);
+    Form().ShowHtmlPage(Form().WebBrowser1, title);
+    EXPECT_EQ(WaitForPageText("高血压病").trimmed(), "高血压病");
+    const std::optional<QVariant> bold =
+        Evaluate(Page(), "getComputedStyle(document.querySelector('span')).fontWeight");
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->toString(), "700");
+
+    // Each page replaces the last one; nothing in the text can break out of the script.
+    struct Case {
+        std::string page;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"quote \" apostrophe ' backslash \\ end", "quote \" apostrophe ' backslash \\ end"},
+        {"一行\r\n两行", "一行 两行"},
+        {"<B>标记</B>显示为标记", "标记显示为标记"},
+        {"before</script>after", "beforeafter"},
+        {"sep\u2028arator \u2029 \t tab", "sep\u2028arator \u2029 tab"},
+        {"\\u0041 stays six characters", "\\u0041 stays six characters"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        Form().ShowHtmlPage(Form().WebBrowser1, c.page);
+        EXPECT_EQ(WaitForPageText(c.shown), c.shown) << c.page;
+    }
+}
+
+TEST_F(DesktopWindowTest, PageRefusesItsContextMenu) {
+    ShowAndWait();
+    Form().ShowHtmlPage(Form().WebBrowser1, "<P>右键这里</P>");
+    ASSERT_EQ(WaitForPageText("右键这里").trimmed(), "右键这里");
+    // Count the right-clicks that reach the page, so the check below is not vacuous.
+    ASSERT_TRUE(Evaluate(Page(),
+                         "window.menus = 0; document.addEventListener('contextmenu', "
+                         "() => { window.menus += 1; }); true"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().focusProxy() != nullptr; }, kPatienceMs));
+
+    QTest::mouseClick(Page().focusProxy(), Qt::RightButton, {}, QPoint(30, 20));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QVariant> menus = Evaluate(Page(), "window.menus");
+            return menus && menus->toInt() == 1;
+        },
+        kPatienceMs));
+    QTest::qWait(200);
+    EXPECT_FALSE(AnyMenuShown());
+
+    // The keyboard's menu request, too.
+    QContextMenuEvent keyboardRequest(QContextMenuEvent::Keyboard, QPoint(30, 20),
+                                      Page().mapToGlobal(QPoint(30, 20)));
+    QApplication::sendEvent(&Page(), &keyboardRequest);
+    QTest::qWait(50);
+    EXPECT_FALSE(AnyMenuShown());
+}
+
+TEST_F(DesktopWindowTest, FocusInThePageGoesToTheSearchButton) {
+    ShowAndWait();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().focusProxy() != nullptr; }, kPatienceMs));
+    std::vector<std::string> focusSeen;
+    Form().WebBrowser1.GotFocus = [&, modelHandler = Form().WebBrowser1.GotFocus] {
+        focusSeen.push_back("WebBrowser1");
+        modelHandler();
+    };
+
+    Page().focusProxy()->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == View().WidgetOf(Form().Picture3); },
+        kPatienceMs));
+    EXPECT_EQ(focusSeen, std::vector<std::string>{"WebBrowser1"});
+    EXPECT_EQ(Form().Focus(), &Form().Picture3);
+}
+
+TEST_F(DesktopWindowTest, NavigationClickEntersTheDiseaseModule) {
+    ShowAndWait();
+    QTest::mouseClick(View().WidgetOf(Form().Label1), Qt::LeftButton);
+    ASSERT_EQ(Form().Text12.Text(), "1");
+
+    // The module widened the window; from now on the user's minimum applies.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View().size() == QSize(801, 624); }, kPatienceMs))
+        << View().width() << "x" << View().height();
+    EXPECT_EQ(View().minimumSize(), QSize(412, 520));
+    EXPECT_EQ(Form().Width(), 12136);
+
+    auto& combo = WidgetOf<QComboBox>(Form().Combo1);
+    auto& diseases = WidgetOf<QListWidget>(Form().List6);
+    EXPECT_TRUE(combo.isVisible());
+    ASSERT_GE(Form().Combo1.ListCount(), 2);
+    ASSERT_EQ(combo.count(), Form().Combo1.ListCount());
+    EXPECT_EQ(combo.currentIndex(), Form().Combo1.ListIndex());
+    ASSERT_GE(diseases.count(), 1);
+    ASSERT_EQ(diseases.count(), Form().List6.ListCount());
+    EXPECT_EQ(diseases.currentRow(), Form().List6.ListIndex());
+    // The first disease's page is in the engine.
+    const QString first = QString::fromStdString(Form().List6.Text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PageText().contains(first); }, kPatienceMs));
+
+    // A click on a row raises Click every time, also on the row already selected.
+    int clicks = 0;
+    Form().List6.Click = [&, modelHandler = Form().List6.Click] {
+        ++clicks;
+        modelHandler();
+    };
+    const int row = diseases.count() - 1;
+    const QPoint rowCentre = diseases.visualItemRect(diseases.item(row)).center();
+    QTest::mouseClick(diseases.viewport(), Qt::LeftButton, {}, rowCentre);
+    EXPECT_EQ(Form().List6.ListIndex(), row);
+    EXPECT_EQ(diseases.currentRow(), row);
+    QTest::mouseClick(diseases.viewport(), Qt::LeftButton, {}, rowCentre,
+                      QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(clicks, 2);
+    const QString chosen = QString::fromStdString(Form().List6.Text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PageText().contains(chosen); }, kPatienceMs));
+
+    // The keyboard in the drop-down chooses the next department; the list follows the model.
+    combo.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Focus() == &Form().Combo1; }, kPatienceMs));
+    const std::string firstDepartmentId = Form().Text14.Text();
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(Form().Combo1.ListIndex(), 1);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_NE(Form().Text14.Text(), firstDepartmentId);
+    ASSERT_EQ(diseases.count(), Form().List6.ListCount());
+    for (int i = 0; i < diseases.count(); ++i) {
+        EXPECT_EQ(diseases.item(i)->text().toStdString(), Form().List6.List(i));
+    }
+}
+
+TEST_F(DesktopWindowTest, UserResizeStopsAtTheMinimumAndRaisesResize) {
+    ShowAndWait();
+    QTest::mouseClick(View().WidgetOf(Form().Label1), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().size() == QSize(801, 624); }, kPatienceMs));
+    int resizes = 0;
+    Form().ResizeEvent = [&, modelHandler = Form().ResizeEvent] {
+        ++resizes;
+        modelHandler();
+    };
+
+    View().resize(200, 200);  // as a drag of the frame would
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Width() == 420 * 15; }, kPatienceMs));
+    EXPECT_EQ(Form().Height(), 550 * 15);
+    EXPECT_EQ(View().size(), QSize(412, 520));
+    EXPECT_EQ(resizes, 1);
+
+    View().resize(700, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Width() == 700 * 15 + 120; }, kPatienceMs));
+    EXPECT_EQ(Form().Height(), 600 * 15 + 450);
+    EXPECT_EQ(resizes, 2);
+}
+
+TEST_F(DesktopWindowTest, KeysInTheFocusedControlReachTheModel) {
+    ShowAndWait();
+    auto& entry = WidgetOf<QLineEdit>(Form().Text1);
+    // Lift the hint that lies over the entry, as the model will on its own later.
+    Form().Text11.SetVisible(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.hasFocus(); }, kPatienceMs));
+
+    std::vector<std::string> events;
+    Form().Text1.KeyDown = [&](int& keyCode) {
+        events.push_back("down " + std::to_string(keyCode));
+    };
+    Form().Text1.KeyPress = [&](int& keyAscii) {
+        events.push_back("press " + std::to_string(keyAscii));
+        if (keyAscii == '[') {
+            keyAscii = 0;  // refused, as the search entry refuses brackets
+        }
+    };
+    std::vector<std::string> changes;
+    Form().Text1.Change = [&] { changes.push_back(Form().Text1.Text()); };
+
+    struct Case {
+        Qt::Key key;
+        std::vector<std::string> events;
+    };
+    for (const Case& c : std::vector<Case>{{Qt::Key_Return, {"down 13", "press 13"}},
+                                           {Qt::Key_Up, {"down 38"}},
+                                           {Qt::Key_Down, {"down 40"}}}) {
+        events.clear();
+        QTest::keyClick(&entry, c.key);
+        EXPECT_EQ(events, c.events) << c.key;
+    }
+
+    events.clear();
+    QTest::keyClicks(&entry, "a[b");
+    // '[' has no key code of its own here: it only types.
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"down 65", "press 97", "press 91", "down 66", "press 98"}));
+    EXPECT_EQ(Form().Text1.Text(), "ab");
+    EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab"}));
+
+    // Text set by the model shows in the widget and does not come back as typing.
+    Form().Text1.SetText("高血压");
+    EXPECT_EQ(entry.text(), QStringLiteral("高血压"));
+    QTest::qWait(20);
+    EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab", "高血压"}));
+}
+
+TEST_F(DesktopWindowTest, MouseMovesGoToTheControlUnderThePointer) {
+    ShowAndWait();
+    int overLabel = 0;
+    int overBanner = 0;
+    int overBackground = 0;
+    Form().Label1.MouseMove = [&] { ++overLabel; };
+    Form().Picture1.MouseMove = [&] { ++overBanner; };
+    Form().MouseMove = [&] { ++overBackground; };
+
+    QWidget* label1 = View().WidgetOf(Form().Label1);
+    QTest::mouseMove(label1, QPoint(10, 8));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overLabel > 0; }, kPatienceMs));
+    EXPECT_EQ(overBanner, 0);
+    EXPECT_EQ(overBackground, 0);
+
+    const int labelMoves = overLabel;
+    QTest::mouseMove(View().WidgetOf(Form().Picture1), QPoint(200, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overBanner > 0; }, kPatienceMs));
+    // Between the suggestion list and the caption above the page lies bare window.
+    const QPoint background(200, 250);
+    ASSERT_EQ(View().childAt(background), nullptr);
+    QTest::mouseMove(&View(), background);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overBackground > 0; }, kPatienceMs));
+    EXPECT_EQ(overLabel, labelMoves);
+
+    // What the hover handlers change shows at once.
+    Form().Label1.SetForeColor(forms::Rgb(255, 0, 0));
+    Form().Label1.SetFontUnderline(true);
+    EXPECT_EQ(label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(label1->font().underline());
+    Form().Picture3.SetBackColor(shell::kHoverBlue);
+    EXPECT_EQ(View().WidgetOf(Form().Picture3)->palette().color(QPalette::Window),
+              QColor(0, 87, 210));
+}
+
+TEST_F(DesktopWindowTest, OptionAndCheckButtonsShowTheModelsValue) {
+    ShowAndWait();
+    auto& option1 = WidgetOf<QRadioButton>(Form().Option1);
+    auto& option2 = WidgetOf<QRadioButton>(Form().Option2);
+    int option2Clicks = 0;
+    Form().Option2.Click = [&] { ++option2Clicks; };
+
+    QTest::mouseClick(&option1, Qt::LeftButton);
+    QTest::mouseClick(&option2, Qt::LeftButton);
+    EXPECT_TRUE(Form().Option2.Value());
+    EXPECT_FALSE(Form().Option1.Value());
+    EXPECT_TRUE(option2.isChecked());
+    EXPECT_FALSE(option1.isChecked());
+    // Clicking the selected button raises Click again and leaves it selected.
+    QTest::mouseClick(&option2, Qt::LeftButton, {}, QPoint(),
+                      QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(option2Clicks, 2);
+    EXPECT_TRUE(option2.isChecked());
+
+    // A handler that takes the tick back is what the box shows.
+    Form().Check1.Move(120, 3300, 1575, 255);  // into the narrow start window
+    Form().Check1.SetVisible(true);
+    auto& check = WidgetOf<QCheckBox>(Form().Check1);
+    Form().Check1.Click = [&] {
+        if (Form().Check1.Value() == 1) {
+            Form().Check1.SetValue(0);
+        }
+    };
+    QTest::mouseClick(&check, Qt::LeftButton);
+    EXPECT_EQ(Form().Check1.Value(), 0);
+    EXPECT_FALSE(check.isChecked());
+}
+
+TEST_F(DesktopWindowTest, ListViewDoubleClickSelectsThenRaisesDblClick) {
+    ShowAndWait();
+    for (const char* term : {"阿司匹林", "硝苯地平", "卡托普利"}) {
+        Form().ListView1.AddItem(term);
+    }
+    Form().ListView1.Move(120, 1800, 3615, 2000);  // into the narrow start window
+    Form().ListView1.SetVisible(true);
+    auto& panel = WidgetOf<QListWidget>(Form().ListView1);
+    ASSERT_EQ(panel.count(), 3);
+    EXPECT_EQ(panel.currentRow(), 0);  // the first item added is selected
+    std::vector<std::string> opened;
+    Form().ListView1.DblClick = [&] { opened.push_back(Form().ListView1.SelectedText()); };
+
+    QTest::mouseDClick(panel.viewport(), Qt::LeftButton, {},
+                       panel.visualItemRect(panel.item(2)).center());
+    EXPECT_EQ(Form().ListView1.SelectedIndex(), 2);
+    EXPECT_EQ(opened, std::vector<std::string>{"卡托普利"});
+}
+
+}  // namespace
+}  // namespace zemorix::desktop

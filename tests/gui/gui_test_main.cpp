@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "desktop/desktop_session.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    zemorix::desktop::PrepareProcess();
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
