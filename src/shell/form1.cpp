@@ -226,11 +226,6 @@ int Form1::ModuleNumber() const {
     return value;
 }
 
-void Form1::Form_Resize() {
-    // The layout of the controls on a size change is computed by the layout rules, which
-    // are not in this window yet; the module entries place their controls themselves.
-}
-
 void Form1::Combo1_Click() {
     // Tested in the order 3, 2, 1, reading the module number afresh before each test.
     if (ModuleNumber() == 3) {
