@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -35,9 +34,6 @@ namespace zemorix::desktop {
 namespace {
 
 using forms::ControlKind;
-
-// How long a resize we asked for may take to come back from the window system (ms).
-constexpr int kExpectedSizeWait = 1000;
 
 // Marks the top-level widgets that show a window of the model (for the Activate event).
 constexpr const char* kFormProperty = "zemorixForm";
@@ -570,18 +566,20 @@ void MainWindowView::MirrorWindow() {
         return;  // not sized yet (before Load)
     }
     const QSize client = ClientPixelSize(form_);
+    // The user cannot drag the window below the minimum tracking size; a smaller size that
+    // the model sets itself (the start size) stays as it is. Qt holds every resize to the
+    // minimum, so the minimum never stands in the way of the model's size: the window would
+    // take another size than the model's, and that would read as the user's.
+    const QSize minimum = client.boundedTo(MinimumClientPixelSize(form_.Surroundings()));
     if (form_.Width() != mirroredWidth_ || form_.Height() != mirroredHeight_) {
         mirroredWidth_ = form_.Width();
         mirroredHeight_ = form_.Height();
         if (size() != client) {
-            ExpectSize(client);
+            setMinimumSize(minimum.boundedTo(minimumSize()));
             resize(client);
         }
     }
-    // The user cannot drag the window below the minimum tracking size; a smaller size that
-    // the model sets itself (the start size) stays as it is. Set after the resize, so that
-    // Qt never has to enlarge the window to meet it.
-    setMinimumSize(client.boundedTo(MinimumClientPixelSize(form_.Surroundings())));
+    setMinimumSize(minimum);
     if (form_.Left() != mirroredLeft_ || form_.Top() != mirroredTop_) {
         mirroredLeft_ = form_.Left();
         mirroredTop_ = form_.Top();
@@ -775,29 +773,8 @@ void MainWindowView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void MainWindowView::ExpectSize(QSize size) {
-    expectedSize_ = size;
-    expectedSince_.start();
-    QTimer::singleShot(kExpectedSizeWait, this, [this] { SettleExpectedSize(); });
-}
-
-void MainWindowView::SettleExpectedSize() {
-    if (!expectedSize_.isValid() || expectedSince_.elapsed() < kExpectedSizeWait) {
-        return;
-    }
-    // The window system kept another size than the one asked for: that is the window's size.
-    expectedSize_ = QSize();
-    ForwardUserSize(size());
-}
-
 void MainWindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (expectedSize_.isValid()) {
-        if (event->size() == expectedSize_) {
-            expectedSize_ = QSize();
-        }
-        return;
-    }
     ForwardUserSize(event->size());
 }
 

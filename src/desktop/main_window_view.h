@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -61,10 +60,6 @@ class MainWindowView : public QWidget {
     void MirrorWindow();
     void MirrorFocus();
     void PlaceLabel(forms::Control& control, QWidget& widget);
-    // The window system reports a resize we asked for late, possibly after other sizes on the
-    // way: until it arrives (or a moment has passed), sizes reported are not the user's.
-    void ExpectSize(QSize size);
-    void SettleExpectedSize();
     // The window now has this client size by the user's hand (or the window system's).
     void ForwardUserSize(QSize client);
 
@@ -97,8 +92,6 @@ class MainWindowView : public QWidget {
     int mirroredWidth_ = -1;
     int mirroredHeight_ = -1;
     forms::WindowState mirroredState_ = forms::WindowState::Normal;
-    QSize expectedSize_;
-    QElapsedTimer expectedSince_;
     bool activatedOnce_ = false;
     bool otherFormWasActive_ = false;
 };

@@ -36,6 +36,11 @@ std::string ProgramFolder() {
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
+// Twips to pixels, 15 to the pixel, rounded.
+int Pixels(int twips) {
+    return (twips + 7) / 15;
+}
+
 // Runs a script in the page and waits for its result.
 std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
     // The callback may outlive a wait that gave up.
@@ -45,6 +50,18 @@ std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
         return std::nullopt;
     }
     return *result;
+}
+
+// A point of `widget` that no child covers (never (0, 0), which QTest reads as "the centre").
+std::optional<QPoint> BarePoint(const QWidget& widget) {
+    for (int y = 2; y < widget.height(); y += 4) {
+        for (int x = 2; x < widget.width(); x += 4) {
+            if (widget.childAt(x, y) == nullptr) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool AnyMenuShown() {
@@ -110,11 +127,27 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
     EXPECT_EQ(Form().Width(), 6240);
     EXPECT_EQ(Form().Height(), 8205);
 
-    // Placed in twips / 15, inside their containers.
-    EXPECT_EQ(View().WidgetOf(Form().Picture3)->geometry(), QRect(352, 64, 49, 25));
+    // Every control in its container's widget, at twips / 15; a label may be wider than the
+    // model says, to show its whole caption.
+    for (const forms::Control* control : Form().Controls()) {
+        SCOPED_TRACE(control->Name());
+        const QWidget* widget = View().WidgetOf(*control);
+        ASSERT_NE(widget, nullptr);
+        const QWidget* container =
+            control->Container() != nullptr ? View().WidgetOf(*control->Container()) : &View();
+        EXPECT_EQ(widget->parentWidget(), container);
+        const QRect expected(Pixels(control->Left()), Pixels(control->Top()),
+                             Pixels(control->Width()), Pixels(control->Height()));
+        if (control->Kind() == forms::ControlKind::Label) {
+            EXPECT_EQ(widget->pos(), expected.topLeft());
+            EXPECT_EQ(widget->height(), expected.height());
+            EXPECT_GE(widget->width(), expected.width());
+        } else {
+            EXPECT_EQ(widget->geometry(), expected);
+        }
+        EXPECT_EQ(!widget->isHidden(), control->Visible());
+    }
     QWidget* label1 = View().WidgetOf(Form().Label1);
-    EXPECT_EQ(label1->parentWidget(), View().WidgetOf(Form().Picture1));
-    EXPECT_EQ(label1->geometry(), QRect(16, 18, 32, 16));
     EXPECT_FALSE(View().WidgetOf(Form().Combo1)->isVisible());
     EXPECT_EQ(label1->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(View().WidgetOf(Form().Picture8)->cursor().shape(), Qt::BitmapCursor);
@@ -306,6 +339,14 @@ TEST_F(DesktopWindowTest, UserResizeStopsAtTheMinimumAndRaisesResize) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Width() == 700 * 15 + 120; }, kPatienceMs));
     EXPECT_EQ(Form().Height(), 600 * 15 + 450);
     EXPECT_EQ(resizes, 2);
+
+    // The model may go below the user's minimum; the window follows and nothing echoes back.
+    Form().Resize(6240, 8205);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View().size() == QSize(408, 517); }, kPatienceMs));
+    QTest::qWait(100);
+    EXPECT_EQ(Form().Width(), 6240);
+    EXPECT_EQ(Form().Height(), 8205);
+    EXPECT_EQ(resizes, 3);
 }
 
 TEST_F(DesktopWindowTest, KeysInTheFocusedControlReachTheModel) {
@@ -371,12 +412,14 @@ TEST_F(DesktopWindowTest, MouseMovesGoToTheControlUnderThePointer) {
     EXPECT_EQ(overBackground, 0);
 
     const int labelMoves = overLabel;
-    QTest::mouseMove(View().WidgetOf(Form().Picture1), QPoint(200, 5));
+    QWidget* banner = View().WidgetOf(Form().Picture1);
+    const std::optional<QPoint> bareBanner = BarePoint(*banner);
+    ASSERT_TRUE(bareBanner) << "the banner is covered";
+    QTest::mouseMove(banner, *bareBanner);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overBanner > 0; }, kPatienceMs));
-    // Between the suggestion list and the caption above the page lies bare window.
-    const QPoint background(200, 250);
-    ASSERT_EQ(View().childAt(background), nullptr);
-    QTest::mouseMove(&View(), background);
+    const std::optional<QPoint> background = BarePoint(View());
+    ASSERT_TRUE(background) << "no bare window to move over";
+    QTest::mouseMove(&View(), *background);
     EXPECT_TRUE(QTest::qWaitFor([&] { return overBackground > 0; }, kPatienceMs));
     EXPECT_EQ(overLabel, labelMoves);
 
