@@ -40,49 +40,47 @@ QPixmap BannerPicture() {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
 
+    // The band starts in the banner's own blue, so the picture's left part is part of the
+    // banner: in the narrow start window the navigation links lie over it.
     QLinearGradient band(0, 0, picture.width(), 0);
     band.setColorAt(0, kBannerBlue);
+    band.setColorAt(0.55, kBannerBlue);
     band.setColorAt(1, kDeepBlue);
     painter.fillRect(picture.rect(), band);
-    // A faint lighter sweep across the top half.
-    QLinearGradient sheen(0, 0, 0, picture.height());
-    sheen.setColorAt(0, QColor(255, 255, 255, 60));
-    sheen.setColorAt(0.5, QColor(255, 255, 255, 0));
-    painter.fillRect(picture.rect(), sheen);
 
-    // Stethoscope: ear tubes meeting in a curved tube that ends in the chest piece, which
+    // Stethoscope: two ear tips joining in one tube that ends in the chest piece, which
     // carries the cross.
-    QPen tube(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen tube(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(tube);
     painter.setBrush(Qt::NoBrush);
-    QPainterPath ears;
-    ears.moveTo(12, 7);
-    ears.cubicTo(10, 22, 20, 26, 24, 26);
-    ears.moveTo(36, 7);
-    ears.cubicTo(38, 22, 28, 26, 24, 26);
-    ears.moveTo(24, 26);
-    ears.cubicTo(24, 44, 44, 50, 52, 36);
-    painter.drawPath(ears);
+    QPainterPath tubes;
+    tubes.moveTo(194, 6);
+    tubes.cubicTo(192, 16, 198, 20, 203, 20);
+    tubes.moveTo(212, 6);
+    tubes.cubicTo(214, 16, 208, 20, 203, 20);
+    tubes.moveTo(203, 20);
+    tubes.lineTo(203, 26);
+    painter.drawPath(tubes);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(12, 7), 2.4, 2.4);
-    painter.drawEllipse(QPointF(36, 7), 2.4, 2.4);
-    PaintEmblem(painter, QPointF(56, 27), 11);
+    painter.drawEllipse(QPointF(194, 6), 2, 2);
+    painter.drawEllipse(QPointF(212, 6), 2, 2);
+    PaintEmblem(painter, QPointF(203, 36), 11);
 
     QFont nameFont(QStringLiteral("DejaVu Sans"));
-    nameFont.setPixelSize(27);
+    nameFont.setPixelSize(19);
     nameFont.setBold(true);
     nameFont.setItalic(true);
     painter.setFont(nameFont);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(78, 3, 230, 34), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(221, 6, 94, 26), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Zemorix"));
     QFont lineFont(QStringLiteral("宋体"));
     lineFont.setPixelSize(12);
     painter.setFont(lineFont);
     painter.setPen(QColor(230, 242, 255));
-    painter.drawText(QRect(80, 36, 230, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("临床参考  v2.1"));
+    painter.drawText(QRect(223, 34, 92, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("临床参考"));
     return picture;
 }
 

@@ -11,7 +11,8 @@ namespace zemorix::desktop {
 
 // The picture resource `name` of an image control (an empty pixmap for an unknown name).
 QPixmap PictureResource(const std::string& name);
-// The 315 x 55 banner picture: a blue band with a cross and stethoscope emblem and the name.
+// The 315 x 55 banner picture: the banner's blue deepening to the right, where a stethoscope
+// with a cross and the name stand.
 QPixmap BannerPicture();
 // The pointer shown over links and picture buttons.
 QCursor LinkCursor();

@@ -4,18 +4,23 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWindow>
 #include <memory>
@@ -178,6 +183,51 @@ TEST(DesktopStartup, FailureIsReportedAndNoWindowIsBuilt) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
     }
+}
+
+// A query that fails ends the user's action with one message box, and the program goes on.
+TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const QDir databases(QString::fromStdString(ProgramFolder()) + "/DB");
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir("DB"));
+    for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
+        ASSERT_TRUE(QFile::copy(databases.filePath(file), programFolder.filePath("DB/") + file));
+    }
+    sqlite3* database = nullptr;
+    const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
+    ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, "drop table d_disease_category", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+
+    DesktopSession session(programFolder.path().toStdString());
+    ASSERT_TRUE(session.Start([](const std::string& message) { ADD_FAILURE() << message; }));
+    session.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&session.View(), kPatienceMs));
+
+    // Whatever message box comes up is read and closed.
+    std::vector<QString> boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->windowTitle() + "|" + box->text());
+            box->accept();
+        }
+    });
+    closer.start(20);
+    QTest::mouseClick(session.View().WidgetOf(session.Form().Label1), Qt::LeftButton);
+    closer.stop();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith("Zemorixv2.1(2010)|查询失败：")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("d_disease_category")) << boxes[0].toStdString();
+    // The handler ended at the failing query; the window takes the next action.
+    EXPECT_EQ(session.Form().Text12.Text(), "1");
+    EXPECT_EQ(session.Form().Combo1.ListCount(), 0);
+    session.Form().Text11.SetVisible(false);
+    QTest::keyClicks(session.View().WidgetOf(session.Form().Text1), "ok");
+    EXPECT_EQ(session.Form().Text1.Text(), "ok");
 }
 
 TEST_F(DesktopWindowTest, PageWrittenBeforeTheBlankPageLoadedIsShownOnceItHas) {
@@ -347,6 +397,19 @@ TEST_F(DesktopWindowTest, UserResizeStopsAtTheMinimumAndRaisesResize) {
     EXPECT_EQ(Form().Width(), 6240);
     EXPECT_EQ(Form().Height(), 8205);
     EXPECT_EQ(resizes, 3);
+}
+
+TEST_F(DesktopWindowTest, MinimizeRestoreAndCloseReachTheModel) {
+    ShowAndWait();
+    View().showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().State() == forms::WindowState::Minimized; },
+                                kPatienceMs));
+    View().showNormal();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Form().State() == forms::WindowState::Normal; }, kPatienceMs));
+    ASSERT_TRUE(Form().Visible());
+    EXPECT_TRUE(View().close());
+    EXPECT_FALSE(Form().Visible());
 }
 
 TEST_F(DesktopWindowTest, KeysInTheFocusedControlReachTheModel) {
