@@ -75,7 +75,13 @@ int InsertRows(sqlite3* db, const TableSchema& table, const SourceTable& source,
                     throw std::runtime_error(source.file + ": encoded column " + column.name +
                                              " but no decoder_key in meta");
                 }
-                value = store::EncodeField(value, *key);
+                try {
+                    value = store::EncodeField(value, *key);
+                } catch (const std::runtime_error& error) {
+                    throw std::runtime_error(source.file + ": record " + std::to_string(r + 1) +
+                                             ": " + column.name + ": " + error.what() +
+                                             " (a character that GBK cannot hold)");
+                }
                 if (store::FieldDecoder(*key)(value) != found->second) {
                     throw std::runtime_error(source.file + ": record " + std::to_string(r + 1) +
                                              ": " + column.name + " does not decode back");
