@@ -818,7 +818,7 @@ void MainWindowView::Deliver(std::function<void()> action) {
     RunAtBoundary(action);
 }
 
-bool MainWindowView::DeliverNow(const std::function<void()>& action) {
+bool MainWindowView::DeliverNow(std::function<void()> action) {
     if (modelDepth_ > 0) {
         return false;
     }

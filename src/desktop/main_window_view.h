@@ -73,7 +73,7 @@ class MainWindowView : public QWidget {
     void Deliver(std::function<void()> action);
     // The same, for actions whose outcome the caller needs now; returns false when the model
     // is running and the action was dropped.
-    bool DeliverNow(const std::function<void()>& action);
+    bool DeliverNow(std::function<void()> action);
     void RunAtBoundary(const std::function<void()>& action);
     void ReportFailure(const std::string& message);
 
