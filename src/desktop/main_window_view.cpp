@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -776,6 +777,21 @@ void MainWindowView::mouseMoveEvent(QMouseEvent* event) {
 void MainWindowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ForwardUserSize(event->size());
+}
+
+void MainWindowView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (modelDepth_ > 0 || !isVisible() || isMinimized() || form_.Width() <= 0) {
+        return;  // the model's own move, or no user position to report
+    }
+    // A drag by the title bar or the banner: the model learns where the window now is.
+    const int left = x() * forms::kTwipsPerPixel;
+    const int top = y() * forms::kTwipsPerPixel;
+    if (left != form_.Left() || top != form_.Top()) {
+        mirroredLeft_ = left;
+        mirroredTop_ = top;
+        Deliver([this, left, top] { form_.UserMove(left, top); });
+    }
 }
 
 void MainWindowView::ForwardUserSize(QSize client) {

@@ -5,6 +5,16 @@
 
 namespace zemorix::forms {
 
+void Window::SetCaption(std::string caption) {
+    if (caption == caption_) {
+        return;
+    }
+    caption_ = std::move(caption);
+    if (Observer) {
+        Observer();
+    }
+}
+
 void Window::MoveWindow(int left, int top) {
     if (left == left_ && top == top_) {
         return;

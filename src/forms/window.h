@@ -38,7 +38,7 @@ class Window {
     const Screen& ScreenSize() const { return desktop_.screen; }
 
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+    void SetCaption(std::string caption);
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -56,6 +56,8 @@ class Window {
     void SetWidth(int width) { Resize(width, height_); }
     void SetHeight(int height) { Resize(width_, height); }
     void Resize(int width, int height);
+    // The user moved the window (dragged it by its title bar or the banner).
+    void UserMove(int left, int top) { MoveWindow(left, top); }
     // A user's drag of the frame: never below the minimum tracking size.
     void UserResize(int width, int height);
 

@@ -107,6 +107,28 @@ SourceTable ReadOrEmpty(const fs::path& file) {
     return fs::exists(file) ? ReadSourceFile(file.string()) : SourceTable{file.string(), {}};
 }
 
+void BuildOne(const fs::path& building, const std::string& database, const fs::path& sourceDir,
+              const SourceTable& meta, const std::optional<DecoderKey>& key,
+              std::map<std::string, int>& counts) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        store::SqliteHandle failed(raw);
+        throw std::runtime_error(building.string() + ": cannot be created");
+    }
+    store::SqliteHandle db(raw);
+    store::RegisterPinyinCollation(db.get());
+    Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA page_size=4096; BEGIN");
+    for (const TableSchema* table : TablesOf(database)) {
+        Execute(db.get(), table->CreateStatement());
+        const SourceTable source =
+            table->name == "meta" ? meta : ReadOrEmpty(sourceDir / (table->name + ".txt"));
+        counts[std::string(database) + "." + table->name] =
+            InsertRows(db.get(), *table, source, key);
+    }
+    Execute(db.get(), "COMMIT; VACUUM");
+}
+
 }  // namespace
 
 std::map<std::string, int> BuildDatabases(const std::string& sourceFolder,
@@ -128,24 +150,11 @@ std::map<std::string, int> BuildDatabases(const std::string& sourceFolder,
         const fs::path target = fs::path(outputFolder) / (std::string(database) + ".dat");
         const fs::path building = target.string() + ".building";
         fs::remove(building);
-        {
-            sqlite3* raw = nullptr;
-            if (sqlite3_open_v2(building.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                nullptr) != SQLITE_OK) {
-                store::SqliteHandle failed(raw);
-                throw std::runtime_error(building.string() + ": cannot be created");
-            }
-            store::SqliteHandle db(raw);
-            store::RegisterPinyinCollation(db.get());
-            Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA page_size=4096; BEGIN");
-            for (const TableSchema* table : TablesOf(database)) {
-                Execute(db.get(), table->CreateStatement());
-                const SourceTable source =
-                    table->name == "meta" ? meta : ReadOrEmpty(sourceDir / (table->name + ".txt"));
-                counts[std::string(database) + "." + table->name] =
-                    InsertRows(db.get(), *table, source, key);
-            }
-            Execute(db.get(), "COMMIT; VACUUM");
+        try {
+            BuildOne(building, database, sourceDir, meta, key, counts);
+        } catch (...) {
+            fs::remove(building);  // never leave a half-built file behind
+            throw;
         }
         // Replace the old file only once the new one is complete.
         fs::rename(building, target);
