@@ -49,6 +49,20 @@ TEST_F(DiseaseSummary, ShowsTheOverviewAndLoadsTheRelatedTerms) {
     EXPECT_EQ(f.Text2.Text(), "暂无关联查询！");
 }
 
+TEST_F(DiseaseSummary, RunsTheSummaryQueriesAsWritten) {
+    std::vector<std::string> queries;
+    f.Query().SetTrace([&](const store::DatabaseConnection& connection, const std::string& sql) {
+        queries.push_back(connection.name() + ": " + sql);
+    });
+    f.List2.UserSelect(0);
+    EXPECT_EQ(
+        queries,
+        (std::vector<std::string>{
+            "DiseaseConnection: select * from d_disease where name like '高血压病' order by name",
+            "DiseaseConnection: select * from d_disease_medicine_relation where disease_id "
+            "like'1'"}));
+}
+
 TEST_F(DiseaseSummary, NoResultRowIsShownAsThePageWithoutAQuery) {
     f.List2.UserSelect(0);
     f.Query().SqlText = "untouched";
