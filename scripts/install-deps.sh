@@ -2,7 +2,7 @@
 # Installs what building, running and testing Zemorix needs on a Debian machine.
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config clang-format
     libsqlite3-dev libicu-dev sqlite3
     libgtest-dev googletest libbenchmark-dev
     qt6-base-dev qt6-webengine-dev libgl-dev
