@@ -158,6 +158,8 @@ void Form1::BindHandlers() {
 
 void Form1::Load() {
     databases_ = openDatabases_();
+    // Which edition of the content is open, for the user who hovers over the banner picture.
+    Image1.SetToolTipText("数据版本：" + databases_->DiseaseConnection.Meta("data_version"));
 
     const int width = 6240;
     const int height = 8205;
