@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "drive/value_text.h"
-#include "store/store_error.h"
 
 namespace zemorix::drive {
 namespace {
@@ -94,7 +93,10 @@ template <typename Action>
 void ScriptDriver::Perform(Action action) {
     try {
         action();
-    } catch (const store::QueryError& error) {
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::exception& error) {
+        // A failed query (or any other failure inside a handler) ends that handler only.
         out_ << "failed: " << EscapeValue(error.what()) << "\n";
     }
 }
