@@ -1,7 +1,8 @@
 #include "store/connection_string.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "store/ascii_case.h"
 
 namespace zemorix::store {
 namespace {
@@ -10,13 +11,6 @@ std::string Tail(Database database) {
     return std::string(DatabaseFileName(database)) +
            ";Jet OLEDB:Database password=" + std::string(DatabasePassword(database)) +
            ";Persist Security Info=False";
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string_view Trim(std::string_view text) {
@@ -78,10 +72,10 @@ ConnectionTarget ParseConnectionString(std::string_view connectionString) {
         if (equals != std::string_view::npos) {
             const std::string_view key = Trim(part.substr(0, equals));
             const std::string_view value = part.substr(equals + 1);
-            if (EqualsIgnoringCase(key, "Data Source")) {
+            if (EqualsIgnoringAsciiCase(key, "Data Source")) {
                 target.path = std::string(value);
                 std::replace(target.path.begin(), target.path.end(), '\\', '/');
-            } else if (EqualsIgnoringCase(key, "Jet OLEDB:Database password")) {
+            } else if (EqualsIgnoringAsciiCase(key, "Jet OLEDB:Database password")) {
                 target.password = std::string(value);
             }
         }

@@ -1,22 +1,10 @@
 #include "store/recordset.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "store/ascii_case.h"
 #include "store/sqlite_handles.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 void Recordset::Open(sqlite3* db, const std::string& sql) {
     Close();
@@ -77,7 +65,7 @@ void Recordset::MoveNext() {
 
 int Recordset::ColumnIndex(std::string_view column) const {
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (SameName(columns_[i], column)) {
+        if (EqualsIgnoringAsciiCase(columns_[i], column)) {
             return static_cast<int>(i);
         }
     }
