@@ -9,15 +9,6 @@ namespace zemorix::disease {
 
 using store::SqlValue;
 
-namespace {
-
-// Width and height a module gives a window that is narrower than the wide layout.
-constexpr int kWideLayoutThreshold = 12135;
-constexpr int kModuleWidth = 12136;
-constexpr int kModuleHeight = 9810;
-
-}  // namespace
-
 void DiseaseModule::Bind() {
     shell::Form1& f = form_;
     f.Label1.Click = [this] { Label1_Click(); };
@@ -38,10 +29,7 @@ void DiseaseModule::Label1_Click() {
     f.Label2.SetVisible(false);
     f.Picture8.SetVisible(false);
 
-    if (f.Width() < kWideLayoutThreshold) {
-        f.Resize(kModuleWidth, kModuleHeight);
-        f.CenterOnScreen();
-    }
+    f.WidenForModule();
 
     if (f.Check1.Value() == 1) {
         f.Check1.SetValue(0);

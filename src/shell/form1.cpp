@@ -217,6 +217,13 @@ void Form1::ShowHtmlPage(WebView& view, const std::string& page) {
     view.DocumentWrite(page);
 }
 
+void Form1::WidenForModule() {
+    if (Width() < kWideLayoutThreshold) {
+        Resize(12136, 9810);
+        CenterOnScreen();
+    }
+}
+
 int Form1::ModuleNumber() const {
     // Leading blanks skipped, then the leading digits; anything else reads as 0.
     const std::string& text = Text12.Text();

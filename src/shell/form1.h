@@ -31,6 +31,8 @@ using forms::WebView;
 inline constexpr const char* kMainWindowTitle = "Zemorixv2.1(2010)";
 inline constexpr forms::Color kBannerBlue = forms::Rgb(44, 147, 252);
 inline constexpr forms::Color kHoverBlue = forms::Rgb(0, 87, 210);
+// Outer width from which the wide layout (module panel, related-terms panel) applies.
+inline constexpr int kWideLayoutThreshold = 12135;
 
 // The main window: every control of the program's main screen, the databases and the
 // shared query, and the handlers that the modules bind to the controls.
@@ -47,6 +49,8 @@ class Form1 : public forms::Window {
     void Unload();
 
     void ShowHtmlPage(WebView& view, const std::string& page);
+    // A module entry widens a narrower window to 12136 x 9810 twips and centres it.
+    void WidenForModule();
     // Text12 read as a number, as the shared handlers read the module number.
     int ModuleNumber() const;
 

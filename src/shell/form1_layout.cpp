@@ -5,8 +5,6 @@
 namespace zemorix::shell {
 namespace {
 
-constexpr int kWideLayoutThreshold = 12135;
-
 // A width or height that came out negative (a very small window) is not applied: the
 // statement is skipped and the layout goes on, as the window system refuses it.
 void WidthIfValid(forms::Control& control, int width) {
