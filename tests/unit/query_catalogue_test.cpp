@@ -27,11 +27,12 @@ struct CatalogueQuery {
     std::string sql;
 };
 
-// Values as the program would splice them; the apostrophe ones come from database texts or
-// from the secondary windows' entries, which do not refuse "'".
+// Values as the program would splice them, taken from the sample so the queries find rows; the
+// apostrophe ones come from database texts or from the secondary windows' entries, which do not
+// refuse "'".
 const std::string kDepartment = "心血管内科";
 const std::string kDepartmentId = "1";
-const std::string kDisease = "高血压病";
+const std::string kDisease = "急性上呼吸道感染";
 const std::string kDiseaseId = "1";
 const std::string kApostropheDisease = "Bell's麻痹";
 const std::string kRegion = "0";
@@ -40,12 +41,12 @@ const std::string kPrefixKey = "gxy";  // typed pinyin prefix
 const std::string kDrugName = "阿莫西林胶囊";
 const std::string kPureName = "阿莫西林";
 const std::string kDrugId = "1";
-const std::string kManualId = "1";
+const std::string kManualId = "1001";
 const std::string kLetter = "A";
 const std::string kApostropheDrug = "St. John's Wort";
-const std::string kPairOne = "阿莫西林";
-const std::string kPairTwo = "甲氨蝶呤";
-const std::string kArticle = "高血压患者如何合理用药";
+const std::string kPairOne = "头孢曲松钠";
+const std::string kPairTwo = "葡萄糖酸钙";
+const std::string kArticle = "抗菌药物不是消炎药：合理使用抗生素";
 const std::string kApostropheArticle = "Bell's麻痹的用药";
 const std::string kNoRow = "无相关纪录";  // the placeholder row that the lists pass on as a key
 
