@@ -2,6 +2,7 @@
 // query by name, the page composition with its decoded sections, and the page write.
 #include <benchmark/benchmark.h>
 
+#include "app/program.h"
 #include "forms/clipboard.h"
 #include "shell/form1.h"
 
@@ -12,12 +13,14 @@ using zemorix::shell::Form1;
 struct SampleWindow {
     zemorix::forms::MemoryClipboard clipboard;
     zemorix::forms::Desktop desktop;
-    Form1 form;
+    zemorix::app::Program program;
+    Form1& form;
 
     SampleWindow()
-        : form(desktop, [] {
-              return zemorix::store::MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
-          }) {
+        : program(
+              desktop,
+              [] { return zemorix::store::MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR); }),
+          form(program.Form1()) {
         desktop.clipboard = &clipboard;
         form.Load();
         form.WebBrowser1.DocumentLoaded();

@@ -52,22 +52,22 @@ DesktopSession::DesktopSession(std::string programFolder)
 DesktopSession::~DesktopSession() {
     // The view lets go of the model's observers before the model goes.
     view_.reset();
-    form_.reset();
+    program_.reset();
 }
 
 bool DesktopSession::Start(const FailureReporter& report) {
     desktop_.screen = PrimaryScreen();
     desktop_.clipboard = &clipboard_;
-    form_ = std::make_unique<shell::Form1>(desktop_, [folder = programFolder_] {
+    program_ = std::make_unique<app::Program>(desktop_, [folder = programFolder_] {
         return store::MedicalDatabases::OpenInProgramFolder(folder);
     });
     // The view exists before Load so that it mirrors every step of the start-up.
-    view_ = std::make_unique<MainWindowView>(*form_);
+    view_ = std::make_unique<MainWindowView>(program_->Form1());
     try {
-        view_->RunModel([this] { form_->Load(); });
+        view_->RunModel([this] { program_->Form1().Load(); });
     } catch (const std::exception& error) {
         view_.reset();
-        form_.reset();
+        program_.reset();
         report(error.what());
         return false;
     }

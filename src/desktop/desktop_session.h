@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program.h"
 #include "desktop/main_window_view.h"
 #include "desktop/qt_clipboard.h"
 #include "forms/window.h"
@@ -39,7 +40,7 @@ class DesktopSession {
     // Shows the window and makes it active (the model then focuses the search entry).
     void Show();
 
-    shell::Form1& Form() { return *form_; }
+    shell::Form1& Form() { return program_->Form1(); }
     MainWindowView& View() { return *view_; }
     QtClipboard& Clipboard() { return clipboard_; }
 
@@ -47,7 +48,7 @@ class DesktopSession {
     std::string programFolder_;
     QtClipboard clipboard_;
     forms::Desktop desktop_;
-    std::unique_ptr<shell::Form1> form_;
+    std::unique_ptr<app::Program> program_;
     std::unique_ptr<MainWindowView> view_;
 };
 

@@ -153,7 +153,6 @@ void Form1::BindHandlers() {
         // The page's context menu is always refused, so text cannot be copied out of it.
         WebBrowser1.ContextMenu = [] { return false; };
     };
-    Disease.Bind();
 }
 
 void Form1::Load() {
@@ -236,28 +235,11 @@ int Form1::ModuleNumber() const {
 }
 
 void Form1::Combo1_Click() {
-    // Tested in the order 3, 2, 1, reading the module number afresh before each test.
-    if (ModuleNumber() == 3) {
-        return;  // symptom branch
-    }
-    if (ModuleNumber() == 2) {
-        return;  // drug branch
-    }
-    if (ModuleNumber() == 1) {
-        Disease.Combo1_Click();
-    }
+    Combo1Branches.Run([this] { return ModuleNumber(); });
 }
 
 void Form1::List6_Click() {
-    if (ModuleNumber() == 3) {
-        return;  // symptom branch
-    }
-    if (ModuleNumber() == 2) {
-        return;  // drug branch
-    }
-    if (ModuleNumber() == 1) {
-        Disease.List6_Click();
-    }
+    List6Branches.Run([this] { return ModuleNumber(); });
 }
 
 void Form1::WebBrowser1_GotFocus() {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "disease/disease_module.h"
 #include "forms/check_box.h"
 #include "forms/list_box.h"
 #include "forms/list_view.h"
@@ -13,6 +12,7 @@
 #include "forms/text_box.h"
 #include "forms/web_view.h"
 #include "forms/window.h"
+#include "shell/shared_branches.h"
 #include "store/medical_databases.h"
 #include "store/shared_query.h"
 
@@ -126,6 +126,10 @@ class Form1 : public forms::Window {
     PictureBox Picture2{*this, "Picture2"};
     Label Label17{*this, "Label17", &Picture2};
 
+    // The modules' branches of the Combo1 and List6 clicks, by module number.
+    SharedBranches Combo1Branches;
+    SharedBranches List6Branches;
+
   private:
     void SetUpControls();
     void BindHandlers();
@@ -137,10 +141,6 @@ class Form1 : public forms::Window {
     DatabaseOpener openDatabases_;
     std::unique_ptr<store::MedicalDatabases> databases_;
     store::SharedQuery query_;
-
-  public:
-    // Module handlers, bound to this window's controls.
-    disease::DiseaseModule Disease{*this};
 };
 
 }  // namespace zemorix::shell

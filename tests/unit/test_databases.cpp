@@ -24,9 +24,10 @@ std::string FixtureDatabases(const std::string& name) {
 
 LoadedForm::LoadedForm(const std::string& databaseFolder) {
     desktop.clipboard = &clipboard;
-    form = std::make_unique<shell::Form1>(desktop, [databaseFolder] {
+    program = std::make_unique<app::Program>(desktop, [databaseFolder] {
         return store::MedicalDatabases::OpenInFolder(databaseFolder);
     });
+    form = &program->Form1();
     form->Load();
     form->WebBrowser1.DocumentLoaded();
     form->Activate();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program.h"
 #include "forms/clipboard.h"
 #include "forms/window.h"
 #include "shell/form1.h"
@@ -18,7 +19,8 @@ struct LoadedForm {
     explicit LoadedForm(const std::string& databaseFolder);
     forms::MemoryClipboard clipboard;
     forms::Desktop desktop;
-    std::unique_ptr<shell::Form1> form;
+    std::unique_ptr<app::Program> program;
+    shell::Form1* form = nullptr;
 };
 
 }  // namespace zemorix::testing

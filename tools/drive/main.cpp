@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/program.h"
 #include "drive/script_driver.h"
 #include "store/store_error.h"
 
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
     zemorix::forms::Desktop desktop;  // 1280 x 800 pixels, the headless frame
     desktop.clipboard = &clipboard;
     const std::string programFolder = ProgramFolder();
-    zemorix::shell::Form1 form1(desktop, [&] {
+    zemorix::app::Program program(desktop, [&] {
         return databaseFolder.empty()
                    ? zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder)
                    : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
     });
+    zemorix::shell::Form1& form1 = program.Form1();
     try {
         form1.Load();
     } catch (const zemorix::store::StartupError& error) {
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     form1.WebBrowser1.DocumentLoaded();
     form1.Activate();
 
-    zemorix::drive::ScriptDriver driver(form1, clipboard, std::cout);
+    zemorix::drive::ScriptDriver driver(program, clipboard, std::cout);
     if (scriptPath.empty()) {
         return driver.Run(std::cin, std::cerr);
     }

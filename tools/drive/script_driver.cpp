@@ -61,9 +61,9 @@ int SingleCharacter(const std::string& text) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(shell::Form1& form1, forms::MemoryClipboard& clipboard,
+ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipboard,
                            std::ostream& out)
-    : form1_(form1), clipboard_(clipboard), out_(out) {}
+    : program_(program), form1_(program.Form1()), clipboard_(clipboard), out_(out) {}
 
 int ScriptDriver::Run(std::istream& script, std::ostream& errors) {
     std::string text;

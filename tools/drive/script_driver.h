@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/program.h"
 #include "drive/script_line.h"
 #include "forms/clipboard.h"
 #include "shell/form1.h"
@@ -21,7 +22,7 @@ class ScriptError : public std::runtime_error {
 // hold.
 class ScriptDriver {
   public:
-    ScriptDriver(shell::Form1& form1, forms::MemoryClipboard& clipboard, std::ostream& out);
+    ScriptDriver(app::Program& program, forms::MemoryClipboard& clipboard, std::ostream& out);
 
     // Returns the exit status: 0 when every command ran, 2 at the first line that cannot be
     // understood (the message goes to `errors`).
@@ -43,6 +44,7 @@ class ScriptDriver {
     template <typename Action>
     void Perform(Action action);
 
+    app::Program& program_;
     shell::Form1& form1_;
     forms::MemoryClipboard& clipboard_;
     std::ostream& out_;

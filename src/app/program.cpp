@@ -1,0 +1,10 @@
+#include "app/program.h"
+
+namespace zemorix::app {
+
+Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases)
+    : form1_(desktop, std::move(openDatabases)) {
+    disease_.Bind();
+}
+
+}  // namespace zemorix::app
