@@ -7,6 +7,7 @@
 
 namespace zemorix::disease {
 
+using store::QuotedExactLike;
 using store::SqlValue;
 
 void DiseaseModule::Bind() {
@@ -112,8 +113,8 @@ void DiseaseModule::Text14_Change() {
         f.Query().Run(f.Databases().DiseaseConnection,
                       "select name from d_disease where id in " +
                           std::string("(select disease_id from d_disease_category_relation where "
-                                      "disease_category_id like '") +
-                          SqlValue(f.Text14.Text()) + "')order by name");
+                                      "disease_category_id like ") +
+                          QuotedExactLike(f.Text14.Text()) + ")order by name");
     if (rs.EndOfSet()) {
         f.List6.AddItem(std::string(shell::NoRecordRow));
     } else if (rs.RecordCount() != 0) {
@@ -153,8 +154,8 @@ void DiseaseModule::List2_Click() {
     }
 
     store::Recordset& disease = f.Query().Run(
-        f.Databases().DiseaseConnection,
-        "select * from d_disease where name like '" + SqlValue(f.Text3.Text()) + "' order by name");
+        f.Databases().DiseaseConnection, "select * from d_disease where name like " +
+                                             QuotedExactLike(f.Text3.Text()) + " order by name");
     if (disease.RecordCount() != 0) {
         while (!disease.EndOfSet()) {
             f.Text5.SetText(disease.Field("id"));
@@ -167,8 +168,8 @@ void DiseaseModule::List2_Click() {
 
     store::Recordset& relation =
         f.Query().Run(f.Databases().DiseaseConnection,
-                      "select * from d_disease_medicine_relation where disease_id like'" +
-                          SqlValue(f.Text5.Text()) + "'");
+                      "select * from d_disease_medicine_relation where disease_id like" +
+                          QuotedExactLike(f.Text5.Text()));
     if (relation.EndOfSet()) {
         f.Text2.SetText(std::string(shell::NoRelatedTerms));
     } else if (relation.IsPresent(2)) {

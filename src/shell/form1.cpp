@@ -224,12 +224,16 @@ void Form1::WidenForModule() {
 }
 
 int Form1::ModuleNumber() const {
-    // Leading blanks skipped, then the leading digits; anything else reads as 0.
+    // Leading blanks skipped, then the leading digits; anything else reads as 0. A number too
+    // large for any module stops growing instead of overflowing: it is no module all the same.
+    constexpr int kBeyondEveryModule = 1000;
     const std::string& text = Text12.Text();
     size_t at = text.find_first_not_of(' ');
     int value = 0;
     for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at) {
-        value = value * 10 + (text[at] - '0');
+        if (value < kBeyondEveryModule) {
+            value = value * 10 + (text[at] - '0');
+        }
     }
     return value;
 }

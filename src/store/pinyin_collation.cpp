@@ -1,6 +1,9 @@
 #include "store/pinyin_collation.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -25,13 +28,43 @@ CollatorHandle OpenChineseCollator() {
     return collator;
 }
 
+// A Latin letter in its case-folded form; every other character as it is.
+UChar32 FoldLatin(UChar32 c) {
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(c, &status) == USCRIPT_LATIN ? u_foldCase(c, U_FOLD_CASE_DEFAULT) : c;
+}
+
+// Code point order after Latin case folding: 0 exactly when the two texts differ at most in
+// the case of Latin letters. Full-width forms, Roman numerals and the like stay different.
+int CompareFoldedCodePoints(const char* a, int aLength, const char* b, int bLength) {
+    int i = 0;
+    int j = 0;
+    while (i < aLength && j < bLength) {
+        UChar32 x = 0;
+        UChar32 y = 0;
+        U8_NEXT(a, i, aLength, x);
+        U8_NEXT(b, j, bLength, y);
+        x = FoldLatin(x);
+        y = FoldLatin(y);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    if (i < aLength) {
+        return 1;
+    }
+    return j < bLength ? -1 : 0;
+}
+
 int Compare(const UCollator* collator, const char* a, int aLength, const char* b, int bLength) {
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result = ucol_strcollUTF8(collator, a, aLength, b, bLength, &status);
-    if (U_FAILURE(status)) {
-        return 0;
+    if (U_SUCCESS(status) && result != UCOL_EQUAL) {
+        return result == UCOL_LESS ? -1 : 1;
     }
-    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+    // Texts that pinyin order cannot tell apart (widths, compatibility forms) are ordered by
+    // their characters, so that only a difference in Latin case leaves two names equal.
+    return CompareFoldedCodePoints(a, aLength, b, bLength);
 }
 
 int CompareForSqlite(void* collator, int aLength, const void* a, int bLength, const void* b) {

@@ -9,8 +9,10 @@ namespace zemorix::store {
 // Name of the collation that the name columns are declared with.
 inline constexpr const char* kPinyinCollation = "PINYIN";
 
-// Registers PINYIN on the connection: Chinese in pinyin order (ICU's Chinese collation),
-// Latin letters without regard to case. Throws QueryError when ICU cannot provide it.
+// Registers PINYIN on the connection: Chinese in pinyin order (ICU's Chinese collation).
+// Two texts compare equal only when they differ at most in the case of Latin letters; texts
+// that differ otherwise but sort alike (full-width and half-width forms, "Ⅱ" and "II") are
+// ordered by their characters. Throws QueryError when ICU cannot provide it.
 void RegisterPinyinCollation(sqlite3* db);
 
 // The same comparison, for code that sorts outside the engine: <0, 0, >0.

@@ -10,4 +10,17 @@ namespace zemorix::store {
 // back unchanged.
 std::string SqlValue(std::string_view value);
 
+// A value for an exact look-up written with `like` (a key or a stored name, never a typed
+// search text): it must find only itself, so "%" and "_" in it are no wildcards. `text` goes
+// between the quotes and `escapeClause` right after the closing quote. A value without "%"
+// and "_" gives SqlValue(value) and no clause, so the query text stays as it always was.
+struct ExactLike {
+    std::string text;
+    std::string escapeClause;
+};
+ExactLike ExactLikeValue(std::string_view value);
+
+// The whole piece for the common case: "'" + text + "'" + escape clause.
+std::string QuotedExactLike(std::string_view value);
+
 }  // namespace zemorix::store

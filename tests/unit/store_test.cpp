@@ -6,8 +6,10 @@
 #include "store/connection_string.h"
 #include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
+#include "store/recordset.h"
 #include "store/shared_query.h"
 #include "store/sql_quote.h"
+#include "store/sqlite_handles.h"
 #include "store/store_error.h"
 #include "test_databases.h"
 
@@ -34,6 +36,61 @@ TEST(SqlValue, DoublesEverySingleQuote) {
     EXPECT_EQ(SqlValue("Bell's"), "Bell''s");
     EXPECT_EQ(SqlValue("''"), "''''");
     EXPECT_EQ(SqlValue(""), "");
+}
+
+TEST(ExactLike, AValueFindsOnlyItself) {
+    struct Case {
+        const char* value;
+        const char* piece;  // as spliced: quotes and escape clause
+    };
+    const Case cases[] = {
+        {"高血压病", "'高血压病'"},
+        {"Bell's麻痹", "'Bell''s麻痹'"},
+        {"0.9%氯化钠注射液", "'0.9\\%氯化钠注射液' escape '\\'"},
+        {"维生素B_12", "'维生素B\\_12' escape '\\'"},
+        {"a\\b", "'a\\b'"},  // a backslash alone needs no escape
+        {"a\\b%", "'a\\\\b\\%' escape '\\'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuotedExactLike(c.value), c.piece) << c.value;
+    }
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    SqliteHandle db(raw);
+    ASSERT_EQ(sqlite3_exec(db.get(),
+                           "create table drug (name text);"
+                           "insert into drug values ('0.9%氯化钠注射液'), ('0.9X氯化钠注射液'),"
+                           "('0.95%氯化钠注射液'), ('维生素B_12'), ('维生素B112'), ('a\\b%');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const char* name : {"0.9%氯化钠注射液", "维生素B_12", "a\\b%"}) {
+        Recordset rs;
+        rs.Open(db.get(), "select * from drug where name like " + QuotedExactLike(name));
+        ASSERT_EQ(rs.RecordCount(), 1) << name;
+        EXPECT_EQ(rs.Field("name"), name);
+    }
+}
+
+TEST(PinyinCollation, NamesAreEqualOnlyWhenTheyDifferInLatinCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"ABC", "abc", true},           {"Bell's麻痹", "BELL'S麻痹", true},
+        {"Ästhetik", "ästhetik", true}, {"２型糖尿病", "2型糖尿病", false},
+        {"Ⅱ度烧伤", "II度烧伤", false}, {"ＡＢＣ", "abc", false},
+        {"维生素C", "维生素Ｃ", false}, {"高血压", "高血压病", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const int forward = ComparePinyin(c.a, c.b);
+        const int backward = ComparePinyin(c.b, c.a);
+        EXPECT_EQ(forward == 0, c.equal);
+        EXPECT_EQ(forward, -backward);  // a consistent order for the engine's sorts and indexes
+    }
 }
 
 TEST(PinyinCollation, OrdersChineseByPinyinAndIgnoresLatinCase) {
