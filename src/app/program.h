@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disease/disease_module.h"
+#include "drug/drug_module.h"
 #include "forms/window.h"
 #include "shell/form1.h"
 
@@ -20,6 +21,7 @@ class Program {
   private:
     shell::Form1 form1_;
     disease::DiseaseModule disease_{form1_};
+    drug::DrugModule drug_{form1_};
 };
 
 }  // namespace zemorix::app

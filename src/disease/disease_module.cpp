@@ -160,7 +160,7 @@ void DiseaseModule::List2_Click() {
         while (!disease.EndOfSet()) {
             f.Text5.SetText(disease.Field("id"));
             f.Text4.SetText(disease.IsPresent("overview") ? disease.Field("overview")
-                                                          : "了解更多此信息，请点击查看全部。");
+                                                          : std::string(shell::ViewAllHint));
             disease.MoveNext();
         }
     }

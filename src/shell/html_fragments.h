@@ -29,5 +29,7 @@ inline constexpr std::string_view SectionHeadingClose = "】";
 inline constexpr std::string_view NoResultLine = "很遗憾！请关注更新。";
 inline constexpr std::string_view NoRecordRow = "无相关纪录";
 inline constexpr std::string_view NoRelatedTerms = "暂无关联查询！";
+// A summary page for a record without overview: the full page may still have more.
+inline constexpr std::string_view ViewAllHint = "了解更多此信息，请点击查看全部。";
 
 }  // namespace zemorix::shell
