@@ -39,18 +39,6 @@ using forms::ControlKind;
 // Marks the top-level widgets that show a window of the model (for the Activate event).
 constexpr const char* kFormProperty = "zemorixForm";
 
-// The links and picture buttons that show our own pointer.
-constexpr std::array<std::string_view, 12> kLinkPointerControls = {
-    "Label1",   "Label3",   "Label7",   "Label4",   "Label5",   "Label6",
-    "Picture3", "Picture4", "Picture5", "Picture6", "Picture7", "Picture8"};
-// A left press on these moves the window, as its title bar would.
-constexpr std::array<std::string_view, 2> kWindowDragHandles = {"Picture1", "Image1"};
-
-template <size_t N>
-bool Contains(const std::array<std::string_view, N>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // Labels, picture boxes and images have no input behaviour of their own in Qt: their mouse
 // events are ours alone.
 bool IsPassive(const forms::Control& control) {
@@ -196,9 +184,6 @@ MainWindowView::MainWindowView(shell::Form1& form) : form_(form) {
         QWidget* widget = CreateWidget(*control, parent != nullptr ? parent : this);
         widgets_[control] = widget;
         Register(widget, *control);
-        if (Contains(kLinkPointerControls, control->Name())) {
-            widget->setCursor(LinkCursor());
-        }
         MirrorAll(*control);
         control->Observer = [this](forms::Control& changed, forms::Property property) {
             Mirror(changed, property);
@@ -206,6 +191,13 @@ MainWindowView::MainWindowView(shell::Form1& form) : form_(form) {
     }
     form_.Observer = [this] { MirrorWindow(); };
     form_.FocusObserver = [this] { MirrorFocus(); };
+    form_.DragObserver = [this] {
+        // The window system moves the window with the pointer from here on.
+        ++dragsRequested_;
+        if (QWindow* window = windowHandle()) {
+            window->startSystemMove();
+        }
+    };
     MirrorWindow();
 
     connect(qApp, &QApplication::focusChanged, this,
@@ -220,6 +212,7 @@ MainWindowView::~MainWindowView() {
     }
     form_.Observer = nullptr;
     form_.FocusObserver = nullptr;
+    form_.DragObserver = nullptr;
 }
 
 QWidget* MainWindowView::WidgetOf(const forms::Control& control) const {
@@ -375,7 +368,8 @@ void MainWindowView::MirrorAll(forms::Control& control) {
          {forms::Property::Geometry, forms::Property::Text, forms::Property::Caption,
           forms::Property::Items, forms::Property::ListIndex, forms::Property::Value,
           forms::Property::ForeColor, forms::Property::FontUnderline, forms::Property::ToolTipText,
-          forms::Property::Enabled, forms::Property::Visible, forms::Property::Html}) {
+          forms::Property::Enabled, forms::Property::Visible, forms::Property::Html,
+          forms::Property::MousePointer}) {
         Mirror(control, property);
     }
 }
@@ -446,6 +440,13 @@ void MainWindowView::Mirror(forms::Control& control, forms::Property property) {
             break;
         case forms::Property::Html:
             MirrorHtml(control);
+            break;
+        case forms::Property::MousePointer:
+            if (control.Pointer() == forms::MousePointer::Link) {
+                widget->setCursor(LinkCursor());
+            } else {
+                widget->unsetCursor();
+            }
             break;
     }
 }
@@ -653,15 +654,11 @@ bool MainWindowView::FilterMouse(forms::Control& control, QWidget& widget, QMous
                 return passive || listViewport != nullptr;
             }
             if (control.MouseDown) {
+                const int dragsBefore = dragsRequested_;
                 DeliverNow([&control, button] { control.MouseDown(button); });
-            }
-            if (button == forms::MouseButton::Left &&
-                Contains(kWindowDragHandles, control.Name())) {
-                // The banner is the window's handle; the window system moves it from here on.
-                if (QWindow* window = windowHandle()) {
-                    window->startSystemMove();
+                if (dragsRequested_ != dragsBefore) {
+                    return true;  // the press began a move of the window
                 }
-                return true;
             }
             if (listViewport != nullptr) {
                 auto* list = static_cast<QListWidget*>(WidgetOf(control));

@@ -94,6 +94,8 @@ class MainWindowView : public QWidget {
     int mirroredHeight_ = -1;
     forms::WindowState mirroredState_ = forms::WindowState::Normal;
     bool activatedOnce_ = false;
+    // Counts the drags the model asked for, so a press can tell that it began one.
+    int dragsRequested_ = 0;
     bool otherFormWasActive_ = false;
 };
 

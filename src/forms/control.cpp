@@ -67,6 +67,13 @@ void Control::SetToolTipText(std::string text) {
     }
 }
 
+void Control::SetPointer(forms::MousePointer pointer) {
+    if (pointer_ != pointer) {
+        pointer_ = pointer;
+        Notify(Property::MousePointer);
+    }
+}
+
 void Control::SetCaption(std::string caption) {
     if (caption_ != caption) {
         caption_ = std::move(caption);

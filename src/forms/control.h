@@ -37,7 +37,12 @@ enum class Property {
     ToolTipText,
     Value,
     Html,
+    MousePointer,
 };
+
+// The pointer shown over a control: the system's, or the program's own link pointer (over
+// the navigation links and the picture buttons).
+enum class MousePointer { Default, Link };
 
 enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
 
@@ -78,6 +83,8 @@ class Control {
     void SetFontUnderline(bool underline);
     const std::string& ToolTipText() const { return toolTip_; }
     void SetToolTipText(std::string text);
+    forms::MousePointer Pointer() const { return pointer_; }
+    void SetPointer(forms::MousePointer pointer);
 
     // Design-time font size in points (0: the window's default).
     double FontSize() const { return fontSize_; }
@@ -126,6 +133,7 @@ class Control {
     Color backColor_ = kSysWindow;
     bool fontUnderline_ = false;
     std::string toolTip_;
+    forms::MousePointer pointer_ = forms::MousePointer::Default;
     double fontSize_ = 0;
     std::string caption_;
 };

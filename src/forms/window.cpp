@@ -2,8 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace zemorix::forms {
+
+void Window::ShowModal(std::function<void()> whenClosed) {
+    if (desktop_.modalHost == nullptr) {
+        throw std::logic_error("no host for the modal window " + name_);
+    }
+    desktop_.modalHost->ShowModal(*this, std::move(whenClosed));
+}
+
+void Window::BeginUserDrag() {
+    if (DragObserver) {
+        DragObserver();
+    }
+}
 
 void Window::SetCaption(std::string caption) {
     if (caption == caption_) {

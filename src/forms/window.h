@@ -12,10 +12,24 @@ namespace zemorix::forms {
 
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
-// What a window's surroundings provide: the screen, the clipboard and the frame size.
+class Window;
+
+// Shows windows modally: the desktop view as a nested dialog, the script driver as a window
+// that stays open until the script closes it. The host loads the window and shows it; when
+// the user closes it, the host unloads it and then runs `whenClosed`, the rest of the handler
+// that opened it.
+class ModalHost {
+  public:
+    virtual ~ModalHost() = default;
+    virtual void ShowModal(Window& window, std::function<void()> whenClosed) = 0;
+};
+
+// What a window's surroundings provide: the screen, the clipboard, modal showing and the
+// frame size.
 struct Desktop {
     Screen screen;
     Clipboard* clipboard = nullptr;
+    ModalHost* modalHost = nullptr;
     // Outer size minus inner size, in twips.
     int FrameWidth = 120;
     int FrameHeight = 450;
@@ -35,6 +49,21 @@ class Window {
 
     const std::string& Name() const { return name_; }
     Desktop& Surroundings() const { return desktop_; }
+
+    // Window events, as the window system raises them: Load when the window is created and
+    // shown, Activate when it becomes the foreground window, Unload when it closes.
+    virtual void Load() {}
+    virtual void Activate() {}
+    virtual void Unload() {}
+
+    // Shows this window modally (see ModalHost); `whenClosed` runs after it has closed.
+    void ShowModal(std::function<void()> whenClosed);
+
+    // The user pressed on a handle of the window (its banner): the window system moves the
+    // window with the pointer from here on, as if its title bar were dragged.
+    void BeginUserDrag();
+    // Tells the view that a drag of the window begins.
+    std::function<void()> DragObserver;
     const Screen& ScreenSize() const { return desktop_.screen; }
 
     const std::string& Caption() const { return caption_; }

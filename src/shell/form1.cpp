@@ -50,6 +50,7 @@ void Form1::SetUpControls() {
                            Nav{Label5, 3024, 270, "禁忌", "药品禁忌查询"},
                            Nav{Label6, 3720, 270, "配伍", "药品配伍查询"}}) {
         Design(nav.label, nav.left, nav.top, 480, 240, true, kLargeFont);
+        nav.label.SetPointer(forms::MousePointer::Link);
         SetCaptionAndTip(nav.label, nav.caption, nav.toolTip);
         nav.label.SetForeColor(forms::kSysHighlightText);
     }
@@ -116,6 +117,9 @@ void Form1::SetUpControls() {
         SetCaptionAndTip(tab.label, tab.caption);
     }
     Design(WebBrowser1, 120, 4680, 5895, 2535, true);
+    for (PictureBox* button : {&Picture3, &Picture4, &Picture5, &Picture6, &Picture7, &Picture8}) {
+        button->SetPointer(forms::MousePointer::Link);
+    }
 
     Design(Combo1, 6240, 1800, 3615, 360, false, kLargeFont);
     Design(Label8, 6240, 1440, 1260, 210, false, kSmallFont);
@@ -148,6 +152,15 @@ void Form1::BindHandlers() {
     Combo1.Click = [this] { Combo1_Click(); };
     List6.Click = [this] { List6_Click(); };
     WebBrowser1.GotFocus = [this] { WebBrowser1_GotFocus(); };
+    // The banner and its picture are the window's handles: a left press moves the window.
+    for (forms::Control* handle :
+         {static_cast<forms::Control*>(&Picture1), static_cast<forms::Control*>(&Image1)}) {
+        handle->MouseDown = [this](forms::MouseButton button) {
+            if (button == forms::MouseButton::Left) {
+                BeginUserDrag();
+            }
+        };
+    }
     WebBrowser1.DownloadComplete = [this] {
         M_Dom = &WebBrowser1;
         // The page's context menu is always refused, so text cannot be copied out of it.

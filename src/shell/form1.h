@@ -44,9 +44,9 @@ class Form1 : public forms::Window {
     Form1(forms::Desktop& desktop, DatabaseOpener openDatabases);
 
     // Window events.
-    void Load();
-    void Activate();
-    void Unload();
+    void Load() override;
+    void Activate() override;
+    void Unload() override;
 
     void ShowHtmlPage(WebView& view, const std::string& page);
     // A module entry widens a narrower window to 12136 x 9810 twips and centres it.

@@ -13,9 +13,7 @@ class SharedBranches {
   public:
     using Branch = std::function<void()>;
 
-    void Register(int moduleNumber, Branch branch) {
-        branches_[moduleNumber] = std::move(branch);
-    }
+    void Register(int moduleNumber, Branch branch) { branches_[moduleNumber] = std::move(branch); }
 
     void Run(const std::function<int()>& moduleNumber) const {
         for (const auto& [number, branch] : branches_) {
