@@ -6,6 +6,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     : form1_(desktop, std::move(openDatabases)) {
     disease_.Bind();
     drug_.Bind();
+    search_.Bind();
 }
 
 }  // namespace zemorix::app

@@ -3,6 +3,7 @@
 #include "disease/disease_module.h"
 #include "drug/drug_module.h"
 #include "forms/window.h"
+#include "search/search_module.h"
 #include "shell/form1.h"
 
 namespace zemorix::app {
@@ -22,6 +23,7 @@ class Program {
     shell::Form1 form1_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_{form1_};
+    search::SearchModule search_{form1_};
 };
 
 }  // namespace zemorix::app
