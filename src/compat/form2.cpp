@@ -47,7 +47,7 @@ void Form2::Design() {
     Text2.Move(240, 1320, 4215, 375);
     Text3.Move(4680, 1320, 4215, 375);
     Picture3.Move(9120, 1320, 735, 375);
-    WebBrowser1.Move(kPageLeft, 1920, kPageWidth, kPageBottom - 1920);
+    PlacePage(1920);
 }
 
 void Form2::Search() {

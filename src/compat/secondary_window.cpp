@@ -5,6 +5,13 @@
 #include "shell/window_drag.h"
 
 namespace zemorix::compat {
+namespace {
+
+// Both windows have the same outer size, in twips.
+constexpr int kWidth = 10215;
+constexpr int kHeight = 7665;
+
+}  // namespace
 
 SecondaryWindow::SecondaryWindow(std::string name, forms::Desktop& desktop,
                                  shell::SharedStore& store, std::string caption, std::string title,
@@ -18,14 +25,13 @@ SecondaryWindow::SecondaryWindow(std::string name, forms::Desktop& desktop,
 }
 
 void SecondaryWindow::Design() {
-    constexpr int kInnerWidth = kWidth - 120;
     Resize(kWidth, kHeight);
     SetCaption(caption_);
 
-    Picture1.Move(0, 0, kInnerWidth, 825);
+    Picture1.Move(0, 0, ScaleWidth(), 825);
     Picture1.SetBackColor(forms::kSysButtonFace);
     // The banner picture at the banner's right end.
-    Image1.Move(kInnerWidth - 315 * forms::kTwipsPerPixel, 0, 315 * forms::kTwipsPerPixel,
+    Image1.Move(ScaleWidth() - 315 * forms::kTwipsPerPixel, 0, 315 * forms::kTwipsPerPixel,
                 55 * forms::kTwipsPerPixel);
     Image1.Picture = "banner";
     Label1.Move(240, 150, 4800, 300);
@@ -44,7 +50,7 @@ void SecondaryWindow::Design() {
     Label11.SetCaption("搜索");
     Label11.SetForeColor(shell::kLinkColor);
 
-    Picture2.Move(0, kHeight - 450 - 375, kInnerWidth, 375);
+    Picture2.Move(0, ScaleHeight() - 375, ScaleWidth(), 375);
     Picture2.SetBackColor(forms::kSysButtonFace);
     // The page has no document until the blank page of the load has arrived.
     M_Dom = nullptr;
@@ -87,6 +93,10 @@ std::string SecondaryWindow::WithoutBlanks(const std::string& typed) {
         return "";
     }
     return typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+}
+
+void SecondaryWindow::PlacePage(int top) {
+    WebBrowser1.Move(240, top, ScaleWidth() - 480, Picture2.Top() - 120 - top);
 }
 
 void SecondaryWindow::ShowHtmlPage(const std::string& page) {

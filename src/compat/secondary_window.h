@@ -56,14 +56,9 @@ class SecondaryWindow : public forms::Window {
     static std::string WithoutBlanks(const std::string& typed);
     // The page text is shown in WebBrowser1.
     void ShowHtmlPage(const std::string& page);
-
-    // Outer size, and the left and width of the result page, in twips.
-    static constexpr int kWidth = 10215;
-    static constexpr int kHeight = 7665;
-    static constexpr int kPageLeft = 240;
-    static constexpr int kPageWidth = 9615;
-    // The result page ends 120 twips above the bottom panel.
-    static constexpr int kPageBottom = 6720;
+    // The result page from `top` down to 120 twips above the bottom panel, 240 twips in from
+    // either side.
+    void PlacePage(int top);
 
   private:
     void BindHandlers();

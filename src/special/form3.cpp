@@ -49,7 +49,7 @@ void Form3::Design() {
     }
     Combo1.SetText("");
     Picture3.Move(9120, 960, 735, 375);
-    WebBrowser1.Move(kPageLeft, 1560, kPageWidth, kPageBottom - 1560);
+    PlacePage(1560);
 }
 
 void Form3::Load() {

@@ -57,6 +57,22 @@ TEST_F(Windows, LayoutSkipsOnlyTheLengthsThatComeOutNegative) {
     EXPECT_EQ(f.Picture8.Left(), f.WebBrowser1.Width() + 120 - f.Picture8.Width());
 }
 
+// The switch is hidden first and then unticked, which raises its click (the panel's own
+// re-layout) inside the resize, once.
+TEST_F(Windows, NarrowingTheSearchViewUnticksTheSwitchInsideTheResize) {
+    f.UserResize(13000, 9000);
+    f.Check1.UserClick();
+    std::vector<std::string> clicks;
+    f.Check1.Click = [&] {
+        clicks.push_back(std::string(f.Check1.Visible() ? "shown" : "hidden") + " " +
+                         std::to_string(f.Check1.Value()) + " " + std::to_string(f.Width()));
+    };
+    f.UserResize(12135, 9000);
+    f.UserResize(12134, 9000);
+    f.UserResize(12000, 9000);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"hidden 0 12134"}));
+}
+
 TEST_F(Windows, OnlyALeftPressOnABannerDragsItsWindow) {
     struct Case {
         forms::Control* control;
