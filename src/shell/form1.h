@@ -65,6 +65,7 @@ class Form1 : public forms::Window, public SharedStore {
     void SetSecondaryWindows(std::vector<forms::Window*> windows) {
         secondaries_ = std::move(windows);
     }
+
     std::string HeaderText;
     // The document of WebBrowser1 whose context-menu event is answered (set on download).
     WebView* M_Dom = nullptr;
