@@ -273,6 +273,37 @@ TEST(JetDateText, DaysAndFractionsOfTheWholeJetRange) {
     }
 }
 
+TEST(JetUnicodeText, PlainAndCompressedUtf16WithSurrogatePairs) {
+    using namespace std::literals;
+    struct Case {
+        std::string_view stored;
+        std::string_view text;
+    };
+    const std::vector<Case> cases = {
+        {"\x41\x00"sv, "A"},
+        {"\x2d\x4e\x87\x65"sv, "中文"},
+        {"\xff\xfe"
+         "Hello"sv,
+         "Hello"},
+        {"\xff\xfe\xe4"sv, "ä"},
+        // A zero byte switches to two-byte characters and back.
+        {"\xff\xfe"
+         "ab\x00\x2d\x4e\x00"
+         "c"sv,
+         "ab中c"},
+        // Beyond the basic plane: one character, not two question marks.
+        {"\x3d\xd8\x00\xde\x41\x00"sv, "\U0001F600A"},
+        {"\x40\xd8\x0b\xdc"sv, "\U0002000B"},  // a CJK Extension B character
+        {"\x3d\xd8\x41\x00"sv, "\uFFFDA"},
+        {"\x00\xde"sv, "\uFFFD"},
+        {"\x41\x00\x42"sv, "A"},  // a stray last byte
+        {""sv, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JetUnicodeText(c.stored), c.text) << ::testing::PrintToString(c.stored);
+    }
+}
+
 TEST(JetImport, ReadsAJet4FileWhoseDatabasePasswordIsSet) {
     TempFolder folder;
     const fs::path plain = testing::CopyJetFixture("DateTestDatabase.mdb", folder.path() / "a.mdb");

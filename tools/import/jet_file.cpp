@@ -166,12 +166,15 @@ struct JetTable::Impl {
         return value;
     }
 
-    // Text in the file's own encoding (UCS-2, compressed or not, or a Jet 3 code page) to UTF-8.
+    // Text to UTF-8: Jet 4 and ACE store UTF-16, Jet 3 a Windows code page.
     std::string Text(const std::string& stored) const {
         if (stored.empty()) {
             return {};
         }
-        // UTF-8 needs at most three bytes for every byte stored, in every encoding Jet uses.
+        if (mdb->f->jet_version != MDB_VER_JET3) {
+            return JetUnicodeText(stored);
+        }
+        // UTF-8 needs at most three bytes for every byte of a code page.
         std::string text(stored.size() * 3 + 2, '\0');
         const int length =
             mdb_unicode2ascii(mdb, stored.data(), stored.size(), text.data(), text.size());

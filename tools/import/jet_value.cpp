@@ -39,7 +39,74 @@ CivilDate CivilFromDays(std::int64_t z) {
     return {year, month, day};
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3f));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+std::u16string Utf16Units(std::string_view stored) {
+    std::u16string units;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(stored[i]); };
+    if (stored.size() >= 2 && byte(0) == 0xff && byte(1) == 0xfe) {
+        bool compressed = true;
+        size_t i = 2;
+        while (i < stored.size()) {
+            if (byte(i) == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                units += static_cast<char16_t>(byte(i));
+                ++i;
+            } else if (i + 1 < stored.size()) {
+                units += static_cast<char16_t>(byte(i) | byte(i + 1) << 8);
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return units;
+    }
+    for (size_t i = 0; i + 1 < stored.size(); i += 2) {
+        units += static_cast<char16_t>(byte(i) | byte(i + 1) << 8);
+    }
+    return units;
+}
+
 }  // namespace
+
+std::string JetUnicodeText(std::string_view stored) {
+    const std::u16string units = Utf16Units(stored);
+    std::string text;
+    text.reserve(units.size() * 3);
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        const bool high = unit >= 0xd800 && unit <= 0xdbff;
+        const bool low = unit >= 0xdc00 && unit <= 0xdfff;
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xdc00 && units[i + 1] <= 0xdfff) {
+            AppendUtf8(text, 0x10000 + ((static_cast<char32_t>(unit) - 0xd800) << 10) +
+                                 (static_cast<char32_t>(units[i + 1]) - 0xdc00));
+            ++i;
+        } else if (high || low) {
+            AppendUtf8(text, 0xfffd);
+        } else {
+            AppendUtf8(text, unit);
+        }
+    }
+    return text;
+}
 
 const char* SqlTypeName(SqlType type) {
     switch (type) {
