@@ -11,6 +11,7 @@
 
 #include "import/import_error.h"
 #include "import/importer.h"
+#include "import/jet_file.h"
 #include "jet_fixture_files.h"
 #include "store/field_decoder.h"
 #include "store/medical_databases.h"
@@ -241,13 +242,23 @@ TEST_F(ProgramImport, ExistingTargetsAreReplacedOnlyWithForceAndOnlyByACompleteI
     EXPECT_NO_THROW(Import(kKey, true));
     EXPECT_NE(fs::last_write_time(target / "ktrx03.dat"), before);
 
-    // The same rule for a single file.
+    // Not even --force replaces an original by its import.
+    try {
+        ImportProgramDatabases(source.string(), source.string(), kKey, {true, nullptr});
+        ADD_FAILURE() << "the originals were overwritten";
+    } catch (const ImportError& error) {
+        EXPECT_NE(error.english().find("is the source file itself"), std::string::npos);
+    }
+    EXPECT_NO_THROW(JetFile((source / "ktrx02.dat").string()));
+
+    // The same rules for a single file.
     const fs::path copy = folder.path() / "copy.sqlite";
     ImportJetFile(file.string(), copy.string(), {});
     EXPECT_THROW(ImportJetFile(file.string(), copy.string(), {}), ImportError);
     ImportOptions force;
     force.force = true;
     EXPECT_NO_THROW(ImportJetFile(file.string(), copy.string(), force));
+    EXPECT_THROW(ImportJetFile(file.string(), file.string(), force), ImportError);
 }
 
 }  // namespace

@@ -19,11 +19,14 @@ struct ProgressState {
 // One line: where the import is, how far, and the time left at the pace so far.
 std::string ProgressLine(const ProgressState& state, std::chrono::duration<double> elapsed);
 
-// Redraws the progress line on a terminal, a few times a second at most. Without an output
-// stream it only keeps count.
+// Redraws the progress line on a terminal, a few times a second at most, and clears it when
+// done or abandoned. Without an output stream it only keeps count.
 class ImportProgress {
   public:
     ImportProgress(std::ostream* out, int tableCount, std::uint64_t rowCount);
+    ~ImportProgress() { Finish(); }
+    ImportProgress(const ImportProgress&) = delete;
+    ImportProgress& operator=(const ImportProgress&) = delete;
 
     void StartTable(const std::string& file, const std::string& table);
     void AddRow() {

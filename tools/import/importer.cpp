@@ -83,8 +83,14 @@ fs::path FindSource(const fs::path& folder, const std::string& name) {
     throw ImportError("找不到源文件：" + path, "Source file not found: " + path);
 }
 
-void RefuseExisting(const fs::path& target, const ImportOptions& options) {
+void RefuseExisting(const fs::path& source, const fs::path& target, const ImportOptions& options) {
     std::error_code error;
+    // Not even --force may put a converted file in place of the original it was read from.
+    if (fs::equivalent(source, target, error)) {
+        throw ImportError("目标文件 " + target.string() + " 就是源文件本身，不能覆盖原始数据库。",
+                          "The target " + target.string() +
+                              " is the source file itself; the original is never overwritten.");
+    }
     if (!options.force && fs::exists(target, error)) {
         throw ImportError(
             "目标文件已存在：" + target.string() + "。要替换它，请加 --force。",
@@ -311,7 +317,7 @@ ImportSummary ImportProgramDatabases(const std::string& sourceFolder,
         job.database = fs::path(file).stem().string();
         job.program = database;
         const fs::path target = fs::path(targetFolder) / file;
-        RefuseExisting(target, options);
+        RefuseExisting(job.source, target, options);
         job.target = std::make_unique<PendingFile>(target);
         jobs.push_back(std::move(job));
     }
@@ -338,7 +344,7 @@ ImportSummary ImportJetFile(const std::string& sourceFile, const std::string& ta
     std::vector<Job> jobs(1);
     Job& job = jobs.front();
     job.source = sourceFile;
-    RefuseExisting(targetFile, options);
+    RefuseExisting(sourceFile, targetFile, options);
     job.jet = std::make_unique<JetFile>(sourceFile);
     const fs::path target = fs::absolute(targetFile);
     fs::create_directories(target.parent_path());

@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
                                                           options);
         PrintSummary(summary);
     } catch (const zemorix::import::ImportError& error) {
-        std::cerr << "\nzemorix-import: " << error.chinese()
+        std::cerr << "zemorix-import: " << error.chinese()
                   << "\nzemorix-import: " << error.english() << "\n";
         return 1;
     } catch (const std::exception& error) {
-        std::cerr << "\nzemorix-import: 导入失败 import failed: " << error.what() << "\n";
+        std::cerr << "zemorix-import: 导入失败 import failed: " << error.what() << "\n";
         return 1;
     }
     return 0;
