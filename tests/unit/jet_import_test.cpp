@@ -164,6 +164,10 @@ struct TestFile {
     bool nonAsciiTexts;
 };
 
+void PrintTo(const TestFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
 class EveryTestFile : public ::testing::TestWithParam<TestFile> {};
 
 TEST_P(EveryTestFile, EveryTableAndRowEqualsWhatMdbExportPrints) {

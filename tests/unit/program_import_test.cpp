@@ -13,8 +13,9 @@
 #include "import/importer.h"
 #include "import/jet_file.h"
 #include "jet_fixture_files.h"
+#include "store/connection_string.h"
+#include "store/database_connection.h"
 #include "store/field_decoder.h"
-#include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
 #include "store/shared_query.h"
 
@@ -82,10 +83,18 @@ class ProgramImport : public ::testing::Test {
         testing::CopyJetFixture("ASampleDatabase.accdb", source / "ktrx04.dat");
     }
 
-    ImportSummary Import(const std::string& key = kKey, bool force = false) {
+    // The stand-ins lack most of what the program reads, so the program's own start-up check
+    // is left out except where a test asks for it.
+    ImportSummary Import(const std::string& key = kKey, bool force = false, bool check = false) {
         ImportOptions options;
         options.force = force;
+        options.checkAsTheProgram = check;
         return ImportProgramDatabases(source.string(), target.string(), key, options);
+    }
+
+    store::DatabaseConnection Open(store::Database database) const {
+        return store::DatabaseConnection(
+            "connection", store::ComposeConnectionStringIn(target.string(), database));
     }
 
     static constexpr const char* kKey = "0123456789ABCDEFabcd";
@@ -112,17 +121,19 @@ TEST_F(ProgramImport, TheStoreOpensTheImportedDatabasesWithPinyinColumnsAndIndex
     EXPECT_EQ(summary.tables.size(), 9u + 1u + 1u);
 
     // The meta step: passwords as the connection strings carry them, the key in lower case.
-    const auto databases = store::MedicalDatabases::OpenInFolder(target.string());
-    EXPECT_EQ(store::DecoderKeyToHex(databases->Decoder().BuildDecoderKey()),
-              "0123456789abcdefabcd");
-    EXPECT_EQ(databases->InfoConnection.Meta("decoder_key"), "");
-    const std::string version = databases->DiseaseConnection.Meta("data_version");
+    const store::DatabaseConnection diseaseDb = Open(store::Database::Disease);
+    const store::DatabaseConnection drugDb = Open(store::Database::Drug);
+    const store::DatabaseConnection infoDb = Open(store::Database::Info);
+    EXPECT_EQ(diseaseDb.Meta("decoder_key"), "0123456789abcdefabcd");
+    EXPECT_EQ(drugDb.Meta("decoder_key"), "0123456789abcdefabcd");
+    EXPECT_EQ(infoDb.Meta("decoder_key"), "");
+    const std::string version = diseaseDb.Meta("data_version");
     EXPECT_NE(version.find("ktrx02.dat 2010-05-12 09:30"), std::string::npos) << version;
     EXPECT_NE(version.find("KTRX03.DAT"), std::string::npos) << version;
     EXPECT_NE(version.find("ktrx04.dat"), std::string::npos) << version;
-    EXPECT_EQ(databases->InfoConnection.Meta("data_version"), version);
+    EXPECT_EQ(infoDb.Meta("data_version"), version);
 
-    sqlite3* disease = databases->DiseaseConnection.handle();
+    sqlite3* disease = diseaseDb.handle();
     EXPECT_EQ(DeclaredCollation(disease, "d_disease", "name"), "PINYIN");
     EXPECT_EQ(DeclaredCollation(disease, "clinic", "zhengzhuang"), "PINYIN");
     EXPECT_EQ(DeclaredCollation(disease, "d_disease", "Region"), "BINARY");
@@ -134,8 +145,7 @@ TEST_F(ProgramImport, TheStoreOpensTheImportedDatabasesWithPinyinColumnsAndIndex
 
     // Through the store, as the modules query: the name compares and orders by PINYIN.
     store::SharedQuery query;
-    store::Recordset& rs =
-        query.Run(databases->DiseaseConnection, "select * from d_disease where name ='BERLIN'");
+    store::Recordset& rs = query.Run(diseaseDb, "select * from d_disease where name ='BERLIN'");
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.Field("CompanyName"), "Alfreds Futterkiste");
     EXPECT_EQ(rs.Field(5), "Berlin");  // column order kept for positional reads
@@ -212,6 +222,23 @@ TEST_F(ProgramImport, AFailedImportLeavesNothingWhereTheProgramLooks) {
     }
 }
 
+TEST_F(ProgramImport, ASetTheProgramWouldRefuseNeverReplacesTheDatabases) {
+    Import();
+    const auto before = fs::last_write_time(target / "ktrx02.dat");
+    try {
+        Import(kKey, true, true);
+        ADD_FAILURE() << "the program's check let an incomplete set through";
+    } catch (const ImportError& error) {
+        // The store's own reason: the stand-in for d_disease lacks columns the program reads.
+        EXPECT_NE(error.english().find("would not open the imported databases"), std::string::npos);
+        EXPECT_NE(error.chinese().find("ktrx02.dat.importing"), std::string::npos)
+            << error.chinese();
+    }
+    EXPECT_EQ(FilesIn(target),
+              (std::vector<std::string>{"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}));
+    EXPECT_EQ(fs::last_write_time(target / "ktrx02.dat"), before);
+}
+
 TEST_F(ProgramImport, DecoderKeyIsRequiredAsTwentyHexDigits) {
     for (const std::string key : {"", "0123", "0123456789abcdef012", "0123456789abcdef01234",
                                   "0123456789abcdef01 3", "0x23456789abcdef0123"}) {
@@ -236,7 +263,7 @@ TEST_F(ProgramImport, ExistingTargetsAreReplacedOnlyWithForceAndOnlyByACompleteI
     EXPECT_EQ(FilesIn(target),
               (std::vector<std::string>{"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}));
     EXPECT_EQ(fs::last_write_time(target / "ktrx03.dat"), before);
-    EXPECT_NO_THROW(store::MedicalDatabases::OpenInFolder(target.string()));
+    EXPECT_NO_THROW(Open(store::Database::Info));
 
     testing::CopyJetFixture("ASampleDatabase.accdb", file);
     EXPECT_NO_THROW(Import(kKey, true));
@@ -244,7 +271,7 @@ TEST_F(ProgramImport, ExistingTargetsAreReplacedOnlyWithForceAndOnlyByACompleteI
 
     // Not even --force replaces an original by its import.
     try {
-        ImportProgramDatabases(source.string(), source.string(), kKey, {true, nullptr});
+        ImportProgramDatabases(source.string(), source.string(), kKey, {true, nullptr, false});
         ADD_FAILURE() << "the originals were overwritten";
     } catch (const ImportError& error) {
         EXPECT_NE(error.english().find("is the source file itself"), std::string::npos);

@@ -20,6 +20,8 @@
 #include "store/ascii_case.h"
 #include "store/connection_string.h"
 #include "store/field_decoder.h"
+#include "store/medical_databases.h"
+#include "store/store_error.h"
 
 namespace zemorix::import {
 namespace {
@@ -250,6 +252,26 @@ void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::stri
     target.Insert({std::string("data_version"), dataVersion});
 }
 
+std::string ConnectionStringOf(const Job& job) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + job.target->temporary().string() +
+           ";Jet OLEDB:Database password=" + std::string(store::DatabasePassword(*job.program)) +
+           ";Persist Security Info=False";
+}
+
+// Opens the new set as the program will, with all its start-up checks: a set it would refuse
+// must not replace the databases it reads now.
+void CheckAsTheProgram(const std::vector<Job>& jobs) {
+    try {
+        store::MedicalDatabases databases(ConnectionStringOf(jobs[0]), ConnectionStringOf(jobs[1]),
+                                          ConnectionStringOf(jobs[2]));
+    } catch (const store::StartupError& error) {
+        throw ImportError(std::string("导入的数据库本程序无法打开，目标未被改动。") + error.what(),
+                          std::string("The program would not open the imported databases, so the "
+                                      "targets were left as they were: ") +
+                              error.what());
+    }
+}
+
 void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const ImportOptions& options,
              ImportSummary& summary) {
     const auto start = std::chrono::steady_clock::now();
@@ -277,6 +299,9 @@ void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const Import
         target.Finish();
     }
     progress.Finish();
+    if (jobs.front().program && options.checkAsTheProgram) {
+        CheckAsTheProgram(jobs);
+    }
     // Only now, with every file complete, do the targets take their final names.
     for (Job& job : jobs) {
         job.target->Commit();

@@ -26,6 +26,9 @@ struct ImportSummary {
 struct ImportOptions {
     bool force = false;                // replace targets that exist
     std::ostream* progress = nullptr;  // where the progress line goes; none when null
+    // Open the three new databases as the program does before they take their final names,
+    // and fail when it would refuse them. Off only to write a partial set (tests).
+    bool checkAsTheProgram = true;
 };
 
 // Turns ktrx02.dat, ktrx03.dat and ktrx04.dat of sourceFolder into the program's databases of
@@ -33,7 +36,8 @@ struct ImportOptions {
 // columns the program orders by name, the indexes its queries use, and the meta table (the
 // passwords of the connection strings, the decoder key given as 20 hex digits, a data version
 // naming the source files and their dates). All three are written under temporary names and
-// take their final names only when all three are complete. Throws ImportError.
+// take their final names only when all three are complete and the program's store opens them.
+// Throws ImportError.
 ImportSummary ImportProgramDatabases(const std::string& sourceFolder,
                                      const std::string& targetFolder,
                                      const std::string& decoderKeyHex,
