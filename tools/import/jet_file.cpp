@@ -146,7 +146,11 @@ struct JetTable::Impl {
             }
             const auto* bytes = static_cast<const unsigned char*>(page) + offset;
             if (form == kLongValueOnePage) {
-                return std::string(reinterpret_cast<const char*>(bytes), rowLength);
+                if (rowLength < length) {
+                    ColumnFailure(column, "长字段比记录的长度短",
+                                  "long value shorter than recorded");
+                }
+                return std::string(reinterpret_cast<const char*>(bytes), length);
             }
             if (rowLength <= 4) {
                 ColumnFailure(column, "长字段的页链断开", "broken long-value page chain");
