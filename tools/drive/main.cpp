@@ -36,26 +36,25 @@ int main(int argc, char** argv) {
     }
 
     zemorix::forms::MemoryClipboard clipboard;
+    zemorix::drive::WindowStack windows;
     zemorix::forms::Desktop desktop;  // 1280 x 800 pixels, the headless frame
     desktop.clipboard = &clipboard;
+    desktop.modalHost = &windows;
     const std::string programFolder = ProgramFolder();
     zemorix::app::Program program(desktop, [&] {
         return databaseFolder.empty()
                    ? zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder)
                    : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
     });
-    zemorix::shell::Form1& form1 = program.Form1();
     try {
-        form1.Load();
+        // The blank page counts as loaded at once; the window then becomes active.
+        windows.OpenMain(program.Form1());
     } catch (const zemorix::store::StartupError& error) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    // The blank page counts as loaded at once; the window then becomes active.
-    form1.WebBrowser1.DocumentLoaded();
-    form1.Activate();
 
-    zemorix::drive::ScriptDriver driver(program, clipboard, std::cout);
+    zemorix::drive::ScriptDriver driver(program, clipboard, windows, std::cout);
     if (scriptPath.empty()) {
         return driver.Run(std::cin, std::cerr);
     }
