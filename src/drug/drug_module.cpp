@@ -1,5 +1,7 @@
 #include "drug/drug_module.h"
 
+#include <utility>
+
 #include "drug/image_folder.h"
 #include "shell/form1.h"
 

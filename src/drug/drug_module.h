@@ -37,9 +37,6 @@ class DrugModule {
     // A click on a tab's picture or on its caption label.
     void ShowTab(InsertTab tab);
 
-    // The image folder as the pages name it.
-    const std::string& ImageFolderUrl() const { return imageFolderUrl_; }
-
   private:
     std::string TabBody(InsertTab tab, const store::Recordset& manual) const;
     void SetTabColours(InsertTab shown);
@@ -48,6 +45,7 @@ class DrugModule {
     void ReplaceByReadyAnswers(std::string& page);
 
     shell::Form1& form_;
+    // The image folder as the pages name it.
     std::string imageFolderUrl_;
 };
 

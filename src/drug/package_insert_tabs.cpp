@@ -1,5 +1,8 @@
 // The package-insert tabs: the frame every tab shares (colours, the manual's record, the
 // header in front), and the ready-made answers that may take the place of the FAQ tab.
+#include <string>
+#include <vector>
+
 #include "drug/control_text.h"
 #include "drug/drug_module.h"
 #include "drug/package_insert_pages.h"
