@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "compat/form2.h"
 #include "disease/disease_module.h"
 #include "drug/drug_module.h"
 #include "forms/window.h"
 #include "shell/form1.h"
+#include "special/form3.h"
 
 namespace zemorix::app {
 
@@ -22,6 +24,8 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     shell::Form1& Form1() { return form1_; }
+    compat::Form2& Form2() { return form2_; }
+    special::Form3& Form3() { return form3_; }
 
     // The folder of the package-insert images in a program folder: KVXQ beside DB.
     static std::string ImageFolderIn(const std::string& programFolder) {
@@ -30,6 +34,9 @@ class Program {
 
   private:
     shell::Form1 form1_;
+    // The secondary windows run their queries through the main window's connections.
+    compat::Form2 form2_;
+    special::Form3 form3_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
 };

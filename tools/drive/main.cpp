@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
     }
 
     zemorix::forms::MemoryClipboard clipboard;
+    zemorix::drive::WindowStack windows;
     zemorix::forms::Desktop desktop;  // 1280 x 800 pixels, the headless frame
     desktop.clipboard = &clipboard;
+    desktop.modalHost = &windows;
     const std::string programFolder = ProgramFolder();
     // With --db, the folder that holds DIR stands for the program folder.
     const std::string imageFolder = zemorix::app::Program::ImageFolderIn(
@@ -59,18 +61,15 @@ int main(int argc, char** argv) {
                        : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
         },
         imageFolder);
-    zemorix::shell::Form1& form1 = program.Form1();
     try {
-        form1.Load();
+        // The blank page counts as loaded at once; the window then becomes active.
+        windows.OpenMain(program.Form1());
     } catch (const zemorix::store::StartupError& error) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    // The blank page counts as loaded at once; the window then becomes active.
-    form1.WebBrowser1.DocumentLoaded();
-    form1.Activate();
 
-    zemorix::drive::ScriptDriver driver(program, clipboard, std::cout);
+    zemorix::drive::ScriptDriver driver(program, clipboard, windows, std::cout);
     if (scriptPath.empty()) {
         return driver.Run(std::cin, std::cerr);
     }
