@@ -46,8 +46,14 @@ grep -q "Text12 = 1" "$work/out" || { echo "FAIL the script did not go on"; fail
 
 # A query failing in a secondary window is reported; the window stays open.
 cp -r "$work/DB" "$work/broken03"
-sqlite3 "$work/broken03/ktrx03.dat" 'DROP TABLE q_compatibility_desc'
-expect "failed query in Form2" 0 "failed: .*q_compatibility_desc" \
+# The descriptions pass the start-up check (their first row reads); the pair's row fails.
+sqlite3 "$work/broken03/ktrx03.dat" "ALTER TABLE q_compatibility_desc RENAME TO descs;
+    INSERT INTO descs VALUES (0, 't', 'ok'), (1, 't', 'x');
+    CREATE VIEW q_compatibility_desc AS SELECT error_id, error_title,
+        CASE WHEN descs.rowid = (SELECT min(rowid) FROM descs) THEN error_content
+        ELSE abs(-9223372036854775808) END AS error_content FROM descs;
+    INSERT INTO q_compatibility VALUES (1, '阿司匹林', '华法林', '1')"
+expect "failed query in Form2" 0 "failed: integer overflow" \
     'click Label5\ntype Form2.Text2 阿司匹林\nclick Form2.Picture3\nprint Forms\n' "$work/broken03"
 grep -q "Forms = Form1 Form2" "$work/out" || { echo "FAIL Form2 did not stay open"; failures=$((failures + 1)); }
 
