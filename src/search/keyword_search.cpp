@@ -1,8 +1,10 @@
 #include "search/keyword_search.h"
 
+#include "search/engine_forms.h"
 #include "search/search_text.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
+#include "store/search_grams.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::search {
@@ -120,29 +122,43 @@ void KeywordSearch::Text10_Change() {
     f.List3.SetVisible(false);
     f.List5.SetVisible(false);
 
-    const std::string t = SqlValue(key);
-    SearchDiseases(t);
-    SearchDrugs(t);
-    SearchArticles(t);
+    SearchDiseases(key);
+    SearchDrugs(key);
+    SearchArticles(key);
 }
 
 // Name matches first, then keyword, overview and synonym matches, each block in name order.
-void KeywordSearch::SearchDiseases(const std::string& t) {
+void KeywordSearch::SearchDiseases(const std::string& key) {
     shell::Form1& f = form_;
-    for (const std::string& sql : {
-             "select * from d_disease where name like '%" + t + "%' order by name",
-             "select * from (select * from d_disease where name not like '%" + t +
-                 "%') where keyword like '%" + t + "%' order by name",
-             "select * from (select * from d_disease where name not like '%" + t +
-                 "%' and keyword not like '%" + t + "%') where overview like '%" + t +
-                 "%' order by name",
-             "select * from (select * from (select "
-             "d_disease_zh.name,d_disease_zh.py,d_disease_zh.keyword1,d_disease.keyword,"
-             "d_disease.overview from d_disease_zh,d_disease where "
-             "d_disease_zh.name=d_disease.name) where name not like '%" +
-                 t + "%')" + " where keyword1 like '%" + t + "%' order by name",
-         }) {
-        store::Recordset& rs = f.Query().Run(f.Databases().DiseaseConnection, sql);
+    const store::DatabaseConnection& diseases = f.Databases().DiseaseConnection;
+    const std::string t = SqlValue(key);
+    const std::string nameHas = "name like '%" + t + "%'";
+    const std::string nameLacks = "name not like '%" + t + "%'";
+    const std::string keywordHas = "keyword like '%" + t + "%'";
+    const std::string keywordLacks = "keyword not like '%" + t + "%'";
+    const std::string overviewHas = "overview like '%" + t + "%'";
+    const std::string synonyms =
+        "select * from (select * from (select "
+        "d_disease_zh.name,d_disease_zh.py,d_disease_zh.keyword1,d_disease.keyword,"
+        "d_disease.overview from d_disease_zh,d_disease where "
+        "d_disease_zh.name=d_disease.name) where " +
+        nameLacks + ")" + " where keyword1 like '%" + t + "%' order by name";
+    const Query queries[] = {
+        {"select * from d_disease where " + nameHas + " order by name",
+         Contains(diseases, "d_disease", nameHas, {"name"}, key)},
+        {"select * from (select * from d_disease where " + nameLacks + ") where " + keywordHas +
+             " order by name",
+         Contains(diseases, "d_disease", nameLacks + " and " + keywordHas, {"keyword"}, key)},
+        {"select * from (select * from d_disease where " + nameLacks + " and " + keywordLacks +
+             ") where " + overviewHas + " order by name",
+         Contains(diseases, "d_disease", nameLacks + " and " + keywordLacks + " and " + overviewHas,
+                  {"overview"}, key)},
+        {synonyms, ""},  // a small table: read faster than looked up
+    };
+    for (const Query& query : queries) {
+        store::Recordset& rs = query.executed.empty()
+                                   ? f.Query().Run(diseases, query.text)
+                                   : f.Query().Run(diseases, query.text, query.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List2.AddItem(rs.Field("name"));
         }
@@ -166,30 +182,39 @@ void KeywordSearch::SearchDiseases(const std::string& t) {
 
 // Name matches, brand-name matches (again, when the name matched too), then drugs whose
 // disease keywords or overview hold the key and whose name does not.
-void KeywordSearch::SearchDrugs(const std::string& t) {
+void KeywordSearch::SearchDrugs(const std::string& key) {
     shell::Form1& f = form_;
-    enum class Shows { NameWithBrand, NameAndBrand };
+    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+    const std::string t = SqlValue(key);
+    const std::string nameHas = "name like '%" + t + "%'";
+    const std::string brandHas = "brand_name like '%" + t + "%'";
+    const std::string nameLacks = "name not like '%" + t + "%'";
+    const std::string keywordsOrOverviewHave =
+        "disease_keywords like '%" + t + "%' or overview like '%" + t + "%'";
     struct DrugQuery {
-        std::string sql;
-        Shows shows;
+        Query query;
+        bool byBrand;
     };
-    for (const DrugQuery& query : {
-             DrugQuery{"select * from q_medicine where name like '%" + t + "%' order by name",
-                       Shows::NameWithBrand},
-             DrugQuery{"select * from q_medicine where brand_name like '%" + t + "%' order by name",
-                       Shows::NameAndBrand},
-             DrugQuery{"select * from (select * from q_medicine where name not like '%" + t +
-                           "%') where disease_keywords like '%" + t + "%' or overview like '%" + t +
-                           "%' order by name",
-                       Shows::NameWithBrand},
-         }) {
-        store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection, query.sql);
+    const DrugQuery queries[] = {
+        {{"select * from q_medicine where " + nameHas + " order by name",
+          Contains(drugs, "q_medicine", nameHas, {"name"}, key)},
+         false},
+        {{"select * from q_medicine where " + brandHas + " order by name",
+          Contains(drugs, "q_medicine", brandHas, {"brand_name"}, key)},
+         true},
+        {{"select * from (select * from q_medicine where " + nameLacks + ") where " +
+              keywordsOrOverviewHave + " order by name",
+          Contains(drugs, "q_medicine", nameLacks + " and (" + keywordsOrOverviewHave + ")",
+                   {"disease_keywords", "overview"}, key)},
+         false},
+    };
+    for (const DrugQuery& drug : queries) {
+        store::Recordset& rs = f.Query().Run(drugs, drug.query.text, drug.query.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string name = rs.Field("name");
             const std::string brand = rs.Field("brand_name");
             f.List4.AddItem(rs.Field("id"));
-            f.List3.AddItem(query.shows == Shows::NameAndBrand ? name + "(" + brand + ")"
-                                                               : DrugDisplayText(name, brand));
+            f.List3.AddItem(drug.byBrand ? name + "(" + brand + ")" : DrugDisplayText(name, brand));
         }
         rs.Close();
     }
@@ -209,10 +234,24 @@ void KeywordSearch::SearchDrugs(const std::string& t) {
     }
 }
 
+std::string KeywordSearch::Contains(const store::DatabaseConnection& connection,
+                                    std::string_view table, const std::string& condition,
+                                    const std::vector<std::string_view>& columns,
+                                    const std::string& key) {
+    auto known = hasGrams_.find(connection.handle());
+    if (known == hasGrams_.end()) {
+        known = hasGrams_.emplace(connection.handle(), store::HasSearchGrams(connection.handle()))
+                    .first;
+    }
+    return known->second ? Prefiltered(table, condition, "name", columns, key)
+                         : KeySorted(table, condition, "name");
+}
+
 // Title matches, then articles that carry the key only in their related terms or keywords;
 // neither query sorts.
-void KeywordSearch::SearchArticles(const std::string& t) {
+void KeywordSearch::SearchArticles(const std::string& key) {
     shell::Form1& f = form_;
+    const std::string t = SqlValue(key);
     for (const std::string& sql : {
              "select * from n_news where news_title like '%" + t + "%'",
              "select * from (select *from n_news where news_title not like  '%" + t + "%') " +

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace zemorix::shell {
 class Form1;
+}
+namespace zemorix::store {
+class DatabaseConnection;
 }
 
 namespace zemorix::search {
@@ -31,11 +39,25 @@ class KeywordSearch {
     // Text10 is emptied first, so the search runs again for an unchanged key.
     void SearchFor(const std::string& key);
 
-    void SearchDiseases(const std::string& t);
-    void SearchDrugs(const std::string& t);
-    void SearchArticles(const std::string& t);
+    void SearchDiseases(const std::string& key);
+    void SearchDrugs(const std::string& key);
+    void SearchArticles(const std::string& key);
+
+    // A query as composed (SqlText, the trace) and as the engine is given it (when not empty).
+    struct Query {
+        std::string text;
+        std::string executed;
+    };
+    // The form in which the engine runs a contains-search of `table` ordered by name, in which
+    // one of `columns` must hold the key: its candidate rows from the character pairs where
+    // the database has them, sorted by key before the rows are read.
+    std::string Contains(const store::DatabaseConnection& connection, std::string_view table,
+                         const std::string& condition, const std::vector<std::string_view>& columns,
+                         const std::string& key);
 
     shell::Form1& form_;
+    // Whether each database holds the character pairs, asked once.
+    std::map<sqlite3*, bool> hasGrams_;
 };
 
 }  // namespace zemorix::search

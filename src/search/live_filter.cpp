@@ -1,5 +1,6 @@
 #include "search/live_filter.h"
 
+#include "search/engine_forms.h"
 #include "search/search_text.h"
 #include "shell/form1.h"
 #include "store/sql_quote.h"
@@ -67,10 +68,11 @@ void LiveFilter::FillSuggestions(const std::string& text) {
     const std::string t = SqlValue(text);
 
     for (const char* column : {"name", "py"}) {
+        const std::string condition = std::string(column) + " like '" + t + "%'";
         store::Recordset& rs =
-            f.Query().Run(f.Databases().DiseaseConnection, "select * from d_disease where " +
-                                                               std::string(column) + " like '" + t +
-                                                               "%' order by " + column);
+            f.Query().Run(f.Databases().DiseaseConnection,
+                          "select * from d_disease where " + condition + " order by " + column,
+                          KeySorted("d_disease", condition, column));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List1.AddItem(rs.Field("name"));
         }
@@ -86,10 +88,11 @@ void LiveFilter::FillSuggestions(const std::string& text) {
          {DrugQuery{"name", Shows::NameWithBrand}, DrugQuery{"brand_name", Shows::Brand},
           DrugQuery{"pinyin_short_name", Shows::NameWithBrand},
           DrugQuery{"brand_pinyin_short_name", Shows::BrandWhenPresent}}) {
+        const std::string condition = std::string(query.column) + " like '" + t + "%'";
         store::Recordset& rs =
-            f.Query().Run(f.Databases().DrugConnection, "select * from q_medicine where " +
-                                                            std::string(query.column) + " like '" +
-                                                            t + "%' order by name");
+            f.Query().Run(f.Databases().DrugConnection,
+                          "select * from q_medicine where " + condition + " order by name",
+                          KeySorted("q_medicine", condition, "name"));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string brand = rs.Field("brand_name");
             switch (query.shows) {

@@ -20,12 +20,22 @@ class SharedQuery {
     // SqlText := sql; runs it on the connection into SharedRecordset and returns that.
     // Throws QueryError with the engine's message.
     Recordset& Run(const DatabaseConnection& connection, std::string sql);
+    // The same for a query that the engine is given in an equivalent form, which returns the
+    // same rows in the same order faster: SqlText and the trace hold `sql`, the engine runs
+    // `executed`.
+    Recordset& Run(const DatabaseConnection& connection, std::string sql,
+                   const std::string& executed);
 
     // Called with every query as it runs (the driver's "trace sql").
     void SetTrace(Trace trace) { trace_ = std::move(trace); }
+    // Called with every query that the engine is given in another form, with that form.
+    using FormTrace = std::function<void(const DatabaseConnection&, const std::string& sql,
+                                         const std::string& executed)>;
+    void SetFormTrace(FormTrace trace) { formTrace_ = std::move(trace); }
 
   private:
     Trace trace_;
+    FormTrace formTrace_;
 };
 
 }  // namespace zemorix::store

@@ -7,6 +7,7 @@
 #include "sampledb/table_schema.h"
 #include "store/field_decoder.h"
 #include "store/pinyin_collation.h"
+#include "store/search_grams.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::sampledb {
@@ -127,6 +128,10 @@ void BuildOne(const fs::path& building, const std::string& database, const fs::p
             InsertRows(db.get(), *table, source, key);
     }
     Execute(db.get(), "COMMIT; VACUUM");
+    // The search's character pairs name rows by rowid, which a VACUUM may renumber: last.
+    Execute(db.get(), "BEGIN");
+    store::WriteSearchGrams(db.get(), database);
+    Execute(db.get(), "COMMIT");
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "search/engine_forms.h"
+
+#include <algorithm>
+
+#include "store/search_grams.h"
+#include "store/sql_quote.h"
+
+namespace zemorix::search {
+
+using store::SqlValue;
+
+namespace {
+
+// The literal parts of a like pattern, each as its characters.
+std::vector<std::vector<std::string>> LiteralParts(std::string_view key) {
+    std::vector<std::vector<std::string>> parts(1);
+    for (std::string& character : store::GramCharacters(key)) {
+        if (character == "%" || character == "_") {
+            if (!parts.back().empty()) {
+                parts.emplace_back();
+            }
+        } else {
+            parts.back().push_back(std::move(character));
+        }
+    }
+    if (parts.back().empty()) {
+        parts.pop_back();
+    }
+    return parts;
+}
+
+// Rowids of the source's rows that hold every pair of `part`; a single character is any pair
+// that begins with it (every character begins one, the last with the end mark).
+std::string PartCandidates(int source, const std::vector<std::string>& part) {
+    const std::string from = "select doc from " + std::string(store::kSearchGramTable) +
+                             " where source = " + std::to_string(source) + " and gram ";
+    if (part.size() == 1) {
+        const std::string first = SqlValue(part[0]);
+        return from + ">= '" + first + "' and gram <= '" + first + "' || char(1114111)";
+    }
+    std::vector<std::string> pairs;
+    for (size_t i = 0; i + 1 < part.size(); ++i) {
+        pairs.push_back(part[i] + part[i + 1]);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::string sql;
+    for (const std::string& pair : pairs) {
+        sql += (sql.empty() ? "" : " intersect ") + from + "= '" + SqlValue(pair) + "'";
+    }
+    return sql;
+}
+
+}  // namespace
+
+std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order) {
+    // "limit -1" (no limit) keeps the inner order, which the engine would otherwise be free to
+    // drop; "cross join" keeps the sorted keys as the outer loop.
+    const std::string t(table);
+    return "select t.* from (select rowid as zemorix_key from " + t + " where " +
+           std::string(condition) + " order by " + std::string(order) +
+           " limit -1) as k cross join " + t + " as t on t.rowid = k.zemorix_key";
+}
+
+std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
+                           std::string_view key) {
+    const std::vector<std::vector<std::string>> parts = LiteralParts(key);
+    if (parts.empty()) {
+        return {};
+    }
+    std::string sql;
+    for (std::string_view column : columns) {
+        const store::GramSource* source = store::FindGramSource(table, column);
+        if (source == nullptr) {
+            return {};
+        }
+        std::string all;
+        for (const std::vector<std::string>& part : parts) {
+            all += (all.empty() ? "" : " intersect ") + std::string("select doc from (") +
+                   PartCandidates(source->id, part) + ")";
+        }
+        sql += (sql.empty() ? "" : " union ") + std::string("select doc from (") + all + ")";
+    }
+    return sql;
+}
+
+std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
+                        const std::vector<std::string_view>& columns, std::string_view key) {
+    const std::string candidates = GramCandidates(table, columns, key);
+    if (candidates.empty()) {
+        return KeySorted(table, condition, order);
+    }
+    return KeySorted(table, "rowid in (" + candidates + ") and (" + std::string(condition) + ")",
+                     order);
+}
+
+}  // namespace zemorix::search

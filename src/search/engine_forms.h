@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The forms in which the engine is given the search's queries. Each returns the same rows, in
+// the same order, as the query text that the search composes (and that SqlText and the trace
+// show): the same table, the same condition and the same order, only reached another way.
+namespace zemorix::search {
+
+// "select * from TABLE where CONDITION order by ORDER" as: the keys of the matching rows
+// sorted first, then the rows read by key in that order. Given the plain text, the engine's
+// sorter copies every column of every matching row (several KB for a disease) before the
+// first row comes back. Ties keep the order in which the rows are found, as they do in the
+// plain text.
+std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order);
+
+// The rows of TABLE in which one of `columns` holds every literal part of `key` (the key as
+// typed: "%" and "_" are its wildcards), as a subquery of rowids from the character pairs of
+// search_gram: a superset of the rows that "like '%key%'" matches on those columns. Empty
+// when the key has no literal part or a column has no pairs.
+std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
+                           std::string_view key);
+
+// A contains-search "select * from TABLE where CONDITION order by ORDER", of which one of
+// `columns` must match "like '%key%'": the rows that search_gram names are tested by the
+// condition, then sorted by key as above. Without candidates, KeySorted alone.
+std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
+                        const std::vector<std::string_view>& columns, std::string_view key);
+
+}  // namespace zemorix::search

@@ -1,0 +1,125 @@
+#include "store/search_grams.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "store/sqlite_handles.h"
+
+namespace zemorix::store {
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+StatementHandle Prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        Fail(db, sql);
+    }
+    return StatementHandle(raw);
+}
+
+}  // namespace
+
+const std::vector<GramSource>& SearchGramSources() {
+    // The columns that the keyword search matches with contains-patterns on the two large
+    // tables. The small tables (synonyms, articles) are read faster than looked up.
+    static const std::vector<GramSource> sources = {
+        {1, "ktrx02", "d_disease", "name"},        {2, "ktrx02", "d_disease", "keyword"},
+        {3, "ktrx02", "d_disease", "overview"},    {4, "ktrx03", "q_medicine", "name"},
+        {5, "ktrx03", "q_medicine", "brand_name"}, {6, "ktrx03", "q_medicine", "disease_keywords"},
+        {7, "ktrx03", "q_medicine", "overview"},
+    };
+    return sources;
+}
+
+const GramSource* FindGramSource(std::string_view table, std::string_view column) {
+    for (const GramSource& source : SearchGramSources()) {
+        if (source.table == table && source.column == column) {
+            return &source;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> GramCharacters(std::string_view text) {
+    std::vector<std::string> characters;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 1;  // a stray byte stands for itself
+        std::string character(text.substr(at, length));
+        if (length == 1 && lead >= 'A' && lead <= 'Z') {
+            character[0] = static_cast<char>(lead - 'A' + 'a');
+        }
+        characters.push_back(std::move(character));
+        at += length;
+    }
+    return characters;
+}
+
+std::vector<std::string> TextGrams(std::string_view text) {
+    const std::vector<std::string> characters = GramCharacters(text);
+    std::vector<std::string> grams;
+    grams.reserve(characters.size());
+    for (size_t i = 0; i < characters.size(); ++i) {
+        grams.push_back(characters[i] +
+                        (i + 1 < characters.size() ? characters[i + 1] : std::string(kGramEnd)));
+    }
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
+void WriteSearchGrams(sqlite3* db, std::string_view database) {
+    const std::string create = "CREATE TABLE " + std::string(kSearchGramTable) +
+                               " (source INTEGER, gram TEXT, doc INTEGER, "
+                               "PRIMARY KEY (source, gram, doc)) WITHOUT ROWID";
+    if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail(db, create);
+    }
+    StatementHandle insert = Prepare(db, "INSERT INTO " + std::string(kSearchGramTable) +
+                                             " (source, gram, doc) VALUES (?1, ?2, ?3)");
+    for (const GramSource& source : SearchGramSources()) {
+        if (source.database != database) {
+            continue;
+        }
+        StatementHandle rows = Prepare(db, "SELECT rowid, " + std::string(source.column) +
+                                               " FROM " + std::string(source.table));
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            if (sqlite3_column_type(rows.get(), 1) == SQLITE_NULL) {
+                continue;
+            }
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 1));
+            const auto bytes = static_cast<size_t>(sqlite3_column_bytes(rows.get(), 1));
+            for (const std::string& gram : TextGrams(std::string_view(text, bytes))) {
+                sqlite3_reset(insert.get());
+                sqlite3_bind_int(insert.get(), 1, source.id);
+                sqlite3_bind_text(insert.get(), 2, gram.data(), static_cast<int>(gram.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert.get(), 3, sqlite3_column_int64(rows.get(), 0));
+                if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                    Fail(db, kSearchGramTable);
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            Fail(db, source.table);
+        }
+    }
+}
+
+bool HasSearchGrams(sqlite3* db) {
+    StatementHandle probe =
+        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" +
+                        std::string(kSearchGramTable) + "'");
+    return sqlite3_step(probe.get()) == SQLITE_ROW;
+}
+
+}  // namespace zemorix::store

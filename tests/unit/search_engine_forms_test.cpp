@@ -1,0 +1,145 @@
+// The search gives the engine its queries in other forms (keys sorted before the rows are read,
+// candidates from the character pairs). Every form must return exactly what the composed text
+// returns: the same columns, rows, order (ties included) and repeats.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "search/engine_forms.h"
+#include "store/search_grams.h"
+#include "store/sqlite_handles.h"
+#include "test_databases.h"
+
+namespace zemorix::search {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every row of a query, every column as text, with the column names first.
+std::vector<std::string> Rows(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db) << "\n"
+        << sql;
+    store::StatementHandle statement(raw);
+    std::vector<std::string> rows(1);
+    const int columns = sqlite3_column_count(raw);
+    for (int c = 0; c < columns; ++c) {
+        rows[0] += std::string(sqlite3_column_name(raw, c)) + "|";
+    }
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+            row += text != nullptr ? std::string(text) + "|" : "<null>|";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct RunQuery {
+    sqlite3* db;
+    std::string text;
+    std::string executed;
+};
+
+// Runs `action` and returns every query that was given to the engine in another form.
+std::vector<RunQuery> OtherForms(shell::Form1& f, const std::function<void()>& action) {
+    std::vector<RunQuery> queries;
+    f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
+                               const std::string& executed) {
+        queries.push_back({connection.handle(), text, executed});
+    });
+    action();
+    f.Query().SetFormTrace(nullptr);
+    return queries;
+}
+
+// The fixture's databases without the character pairs, as an older converted set would be.
+std::string DatabasesWithoutGrams() {
+    const fs::path folder = fs::path(testing::FixtureDatabases("search")).parent_path() / "nograms";
+    static const bool made = [&] {
+        fs::remove_all(folder);
+        fs::copy(testing::FixtureDatabases("search"), folder);
+        for (const char* file : {"ktrx02.dat", "ktrx03.dat"}) {
+            sqlite3* raw = nullptr;
+            sqlite3_open((folder / file).c_str(), &raw);
+            store::SqliteHandle db(raw);
+            sqlite3_exec(raw, "DROP TABLE search_gram; VACUUM", nullptr, nullptr, nullptr);
+        }
+        return true;
+    }();
+    (void)made;
+    return folder.string();
+}
+
+class EngineForms : public ::testing::TestWithParam<bool> {
+  protected:
+    bool withGrams = GetParam();
+    testing::LoadedForm loaded{withGrams ? testing::FixtureDatabases("search")
+                                         : DatabasesWithoutGrams()};
+    shell::Form1& f = *loaded.form;
+
+    void ExpectSameRows(const std::vector<RunQuery>& queries) {
+        for (const RunQuery& query : queries) {
+            SCOPED_TRACE(query.text);
+            EXPECT_EQ(Rows(query.db, query.executed), Rows(query.db, query.text));
+        }
+    }
+};
+
+TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
+    // Keys of one, two and more characters, Latin case, wildcards, a wildcard alone, a
+    // full-width blank, and keys found nowhere.
+    for (const char* key : {"咳嗽", "咳", "止咳糖浆", "copd", "COPD急", "%", "咳%痰", "_咳", "片",
+                            "止咳宁", "a", "无此词", "　咳", "咳嗽咳痰"}) {
+        SCOPED_TRACE(key);
+        const std::vector<RunQuery> queries = OtherForms(f, [&] {
+            f.Text10.SetText("");
+            f.Text10.SetText(key);
+        });
+        // Name, keyword and overview of the diseases; name, brand and the rest of the drugs.
+        ASSERT_EQ(queries.size(), 6u);
+        ExpectSameRows(queries);
+        const bool literal = std::string(key) != "%";
+        for (const RunQuery& query : queries) {
+            EXPECT_EQ(query.executed.find("search_gram") != std::string::npos, withGrams && literal)
+                << query.executed;
+        }
+    }
+}
+
+TEST_P(EngineForms, SuggestionsReturnWhatTheirTextsReturn) {
+    for (const char* typed : {"止咳", "z", "ZK", "c", "copd", "%", "氨", "x", "_k", "无此"}) {
+        SCOPED_TRACE(typed);
+        const std::vector<RunQuery> queries = OtherForms(f, [&] { f.Text1.SetText(typed); });
+        ASSERT_EQ(queries.size(), 6u);
+        ExpectSameRows(queries);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, EngineForms, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithGrams" : "WithoutGrams";
+                         });
+
+TEST(SearchGrams, EveryCharacterBeginsAPairInLowerCaseLatin) {
+    EXPECT_EQ(store::TextGrams("Ab咳"), (std::vector<std::string>{"ab", "b咳", "咳\x01"}));
+    EXPECT_EQ(store::TextGrams("咳咳咳"), (std::vector<std::string>{"咳\x01", "咳咳"}));
+    EXPECT_EQ(store::TextGrams(""), std::vector<std::string>{});
+}
+
+TEST(SearchGrams, CandidatesNeedEveryLiteralPart) {
+    EXPECT_EQ(GramCandidates("d_disease", {"keyword"}, "%_%"), "");
+    EXPECT_EQ(GramCandidates("n_news", {"news_key"}, "咳"), "");  // a column without pairs
+    const std::string parts = GramCandidates("d_disease", {"keyword"}, "咳%痰嗽");
+    EXPECT_NE(parts.find(">= '咳'"), std::string::npos) << parts;
+    EXPECT_NE(parts.find("= '痰嗽'"), std::string::npos) << parts;
+}
+
+}  // namespace
+}  // namespace zemorix::search
