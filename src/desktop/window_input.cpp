@@ -66,7 +66,10 @@ void WindowInput::OnFocusWindowChanged(QWindow* window) {
                 owner = topLevel;
             }
         }
-        otherFormWasActive_ = IsWindowView(owner);
+        // A message box in between (a failure report) leaves it as it was.
+        if (IsWindowView(owner)) {
+            otherFormWasActive_ = true;
+        }
         return;
     }
     const bool activate = !activatedOnce_ || otherFormWasActive_;
