@@ -293,15 +293,22 @@ TEST_F(WindowViewTest, DialogIsModalAndItsCloseRunsTheRestOfTheHandler) {
         EXPECT_EQ(boxes, std::vector<QString>{"对话窗口|查询失败：no such table: q_compatibility"});
         EXPECT_TRUE(dialog.isVisible());
 
-        // Dragged by its handle, as the main window is.
+        // Dragged by its handle, as the main window is (where the window system carries the
+        // move, the pointer of the test does not take it along).
+        std::vector<bool> drags;
+        QObject::connect(&dialog.Drag(), &WindowDrag::SystemMoveRequested,
+                         [&](bool carried) { drags.push_back(carried); });
         const QPoint before = dialog.pos();
         QWidget* handle = dialog.WidgetOf(dialog_.Handle);
         const QPoint grip(200, 8);
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);
         QTest::mouseMove(handle, grip + QPoint(25, 15));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return dialog.pos() == before + QPoint(25, 15); }, kPatienceMs));
+        ASSERT_EQ(drags.size(), 1u);
+        if (!drags[0]) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.pos() == before + QPoint(25, 15); },
+                                        kPatienceMs));
+        }
         log_.push_back("user closes");
     });
     const std::vector<std::string> expected = {
