@@ -1,5 +1,6 @@
 #include "desktop/window_view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -133,8 +134,18 @@ void WindowView::closeEvent(QCloseEvent* event) {
     closing_ = true;
     // The main window closed by the user unloads it; a dialog is unloaded by the host that
     // showed it, and a window the model has unloaded already is not unloaded again.
-    if (role_ == WindowRole::Main && window_.Visible()) {
-        windowInput_.Close();
+    if (role_ == WindowRole::Main) {
+        if (window_.Visible()) {
+            windowInput_.Close();
+        }
+        // The program ends with its main window: a dialog that the unload left open closes
+        // with it (and its host unloads it).
+        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+            auto* other = qobject_cast<WindowView*>(topLevel);
+            if (other != nullptr && other->Role() == WindowRole::Dialog && other->isVisible()) {
+                other->close();
+            }
+        }
     }
     event->accept();
     closing_ = false;

@@ -329,17 +329,29 @@ TEST_F(WindowViewTest, DialogIsModalAndItsCloseRunsTheRestOfTheHandler) {
 }
 
 TEST_F(WindowViewTest, ClosingTheMainWindowClosesTheDialog) {
-    log_.clear();
-    WithDialog([&](WindowView& dialog) {
-        QPointer<WindowView> open(&dialog);
-        EXPECT_TRUE(view_->close());
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return open == nullptr || !open->isVisible(); }, kPatienceMs));
-    });
-    EXPECT_EQ(log_, (std::vector<std::string>{"Main.Open.Click", "Dialog.Load", "Dialog.Activate",
-                                              "Main.Unload", "Dialog.Unload", "Main.continued"}));
-    EXPECT_FALSE(main_.Visible());
-    EXPECT_FALSE(dialog_.Visible());
+    // The main window's unload unloads the dialog; and should it not, the dialog closes with
+    // the main window all the same. Either way the dialog is unloaded once.
+    for (const bool mainUnloadsIt : {true, false}) {
+        SCOPED_TRACE(mainUnloadsIt ? "unloaded by the main window" : "left open by it");
+        if (!mainUnloadsIt) {
+            main_.AlsoUnload = nullptr;
+            main_.SetVisible(true);
+            view_->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get(), kPatienceMs));
+        }
+        log_.clear();
+        WithDialog([&](WindowView& dialog) {
+            QPointer<WindowView> open(&dialog);
+            EXPECT_TRUE(view_->close());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return open == nullptr || !open->isVisible(); },
+                                        kPatienceMs));
+        });
+        EXPECT_EQ(log_,
+                  (std::vector<std::string>{"Main.Open.Click", "Dialog.Load", "Dialog.Activate",
+                                            "Main.Unload", "Dialog.Unload", "Main.continued"}));
+        EXPECT_FALSE(main_.Visible());
+        EXPECT_FALSE(dialog_.Visible());
+    }
 }
 
 }  // namespace
