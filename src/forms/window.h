@@ -15,9 +15,10 @@ enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 class Window;
 
 // Shows windows modally: the desktop view as a nested dialog, the script driver as a window
-// that stays open until the script closes it. The host loads the window and shows it; when
-// the user closes it, the host unloads it and then runs `whenClosed`, the rest of the handler
-// that opened it.
+// that stays open until the script closes it. The host loads the window, shows it and brings
+// it to the front (Activate); when the user closes it, the host unloads it and then runs
+// `whenClosed`, the rest of the handler that opened it, and the window behind comes to the
+// front again (its Activate).
 class ModalHost {
   public:
     virtual ~ModalHost() = default;

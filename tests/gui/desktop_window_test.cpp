@@ -197,7 +197,14 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     sqlite3* database = nullptr;
     const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
     ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(database, "drop table d_disease_category", nullptr, nullptr, nullptr),
+    // The department list passes the start-up check (its first row reads) and fails when the
+    // module reads it whole.
+    EXPECT_EQ(sqlite3_exec(database,
+                           "alter table d_disease_category rename to departments;"
+                           "create view d_disease_category as select id, case when id = "
+                           "(select max(id) from departments) then abs(-9223372036854775808) "
+                           "else name end as name from departments",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(database);
 
@@ -221,7 +228,7 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith("Zemorixv2.1(2010)|查询失败：")) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains("d_disease_category")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("integer overflow")) << boxes[0].toStdString();
     // The handler ended at the failing query; the window takes the next action.
     EXPECT_EQ(session.Form().Text12.Text(), "1");
     EXPECT_EQ(session.Form().Combo1.ListCount(), 0);
