@@ -12,6 +12,7 @@
 #include "desktop/control_widgets.h"
 #include "desktop/key_codes.h"
 #include "desktop/web_page_view.h"
+#include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/list_view.h"
 #include "forms/text_box.h"
@@ -119,15 +120,24 @@ void ControlInput::ConnectSignals(forms::Control& control, QWidget& widget) {
             break;
         }
         case ControlKind::ComboBox: {
+            auto* combo = static_cast<QComboBox*>(&widget);
             auto& box = static_cast<forms::ListBox&>(control);
-            connect(static_cast<QComboBox*>(&widget), &QComboBox::activated, this,
-                    [this, &box](int index) {
-                        actions_.Deliver([&box, index] {
-                            if (index >= 0 && index < box.ListCount()) {
-                                box.UserSelect(index);
-                            }
+            connect(combo, &QComboBox::activated, this, [this, &box](int index) {
+                actions_.Deliver([&box, index] {
+                    if (index >= 0 && index < box.ListCount()) {
+                        box.UserSelect(index);
+                    }
+                });
+            });
+            if (auto* editable = dynamic_cast<forms::ComboBox*>(&control);
+                editable != nullptr && combo->lineEdit() != nullptr) {
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                        [this, editable](const QString& text) {
+                            actions_.Deliver([editable, typed = text.toStdString()] {
+                                editable->SetText(typed);
+                            });
                         });
-                    });
+            }
             break;
         }
         case ControlKind::OptionButton:

@@ -72,11 +72,16 @@ void PlaceLabel(const forms::Control& control, QWidget& widget) {
 }
 
 void MirrorText(const forms::Control& control, QWidget& widget) {
+    // Setting the same text would move the caret while the user types.
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         const QString text = ToQString(static_cast<const forms::TextBox&>(control).Text());
-        // Setting the same text would move the caret while the user types.
         if (edit->text() != text) {
             edit->setText(text);
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(&widget); combo && combo->isEditable()) {
+        const QString text = ToQString(static_cast<const forms::ListBox&>(control).Text());
+        if (combo->currentText() != text) {
+            combo->setEditText(text);
         }
     }
 }
@@ -102,7 +107,17 @@ void MirrorItems(const forms::Control& control, QWidget& widget) {
 
 void MirrorListIndex(const forms::Control& control, QWidget& widget) {
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
-        combo->setCurrentIndex(static_cast<const forms::ListBox&>(control).ListIndex());
+        const int index = static_cast<const forms::ListBox&>(control).ListIndex();
+        if (index == -1 && combo->isEditable()) {
+            // No row chosen for a typed text: the text stays as typed, the caret where it was.
+            const int caret = combo->lineEdit()->cursorPosition();
+            const QString typed = combo->currentText();
+            combo->setCurrentIndex(-1);
+            combo->setEditText(typed);
+            combo->lineEdit()->setCursorPosition(caret);
+            return;
+        }
+        combo->setCurrentIndex(index);
         return;
     }
     auto* list = qobject_cast<QListWidget*>(&widget);
@@ -232,9 +247,11 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
         case Property::Items:
             MirrorItems(control, widget);
             MirrorListIndex(control, widget);
+            MirrorText(control, widget);
             break;
         case Property::ListIndex:
             MirrorListIndex(control, widget);
+            MirrorText(control, widget);
             break;
         case Property::Value:
             MirrorValue(control, widget);

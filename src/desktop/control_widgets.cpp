@@ -9,6 +9,7 @@
 
 #include "desktop/artwork.h"
 #include "desktop/web_page_view.h"
+#include "forms/combo_box.h"
 #include "forms/simple_controls.h"
 
 namespace zemorix::desktop {
@@ -36,8 +37,16 @@ QWidget* CreateControlWidget(const forms::Control& control, QWidget* parent) {
         }
         case ControlKind::ListView:
             return NewList(parent);
-        case ControlKind::ComboBox:
-            return new QComboBox(parent);
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            // A combo box whose text the user may type; a drop-down list only chooses.
+            if (dynamic_cast<const forms::ComboBox*>(&control) != nullptr) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->setCompleter(nullptr);
+            }
+            return combo;
+        }
         case ControlKind::Label: {
             auto* label = new QLabel(parent);
             label->setTextFormat(Qt::PlainText);

@@ -28,6 +28,7 @@
 #include "forms/simple_controls.h"
 #include "forms/text_box.h"
 #include "forms/web_view.h"
+#include "modal_dialog.h"
 #include "store/store_error.h"
 
 namespace zemorix::desktop {
@@ -153,32 +154,13 @@ class WindowViewTest : public ::testing::Test {
     }
     void TearDown() override { view_.reset(); }
 
-    // Clicks the main window's link that opens the dialog and runs `whileOpen` on the dialog's
-    // view once it is active and its blank page has loaded. The click returns when the dialog
-    // has closed; a dialog that `whileOpen` leaves open is closed then.
+    // Clicks the main window's link that opens the dialog and runs `whileOpen` on the dialog
+    // while it is open.
     void WithDialog(const std::function<void(WindowView&)>& whileOpen) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<WindowView> dialog;
-            const bool shown = QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<WindowView*>(QApplication::activeModalWidget());
-                    return dialog != nullptr && dialog->isActiveWindow() &&
-                           dialog->WebBrowser()->BlankLoaded();
-                },
-                kPatienceMs);
-            if (shown) {
-                ran = true;
-                whileOpen(*dialog);
-            } else {
-                ADD_FAILURE() << "the dialog did not show";
-            }
-            if (dialog != nullptr && dialog->isVisible()) {
-                dialog->close();
-            }
-        });
-        QTest::mouseClick(view_->WidgetOf(main_.Open), Qt::LeftButton);
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(
+            WithModalDialog([&] { QTest::mouseClick(view_->WidgetOf(main_.Open), Qt::LeftButton); },
+                            whileOpen, kPatienceMs))
+            << "the dialog did not show";
     }
 
     DeliveryBoundary boundary_;
