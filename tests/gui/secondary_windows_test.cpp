@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <memory>
@@ -133,6 +134,23 @@ TEST_F(SecondaryWindowsTest, SpecialPopulationWindowTakesThePopulationFromItsCom
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return PageText(*dialog.WebBrowser()).isEmpty(); }, kPatienceMs));
     });
+}
+
+TEST_F(SecondaryWindowsTest, ClosingTheMainWindowClosesTheOpenWindow) {
+    forms::Window* opened = nullptr;
+    QPointer<WindowView> dialogView;
+    EXPECT_TRUE(WithModalDialog(
+        [&] { QTest::mouseClick(session_->View().WidgetOf(Form().Label6), Qt::LeftButton); },
+        [&](WindowView& dialog) {
+            opened = &dialog.Window();
+            dialogView = &dialog;
+            EXPECT_TRUE(session_->View().close());
+        },
+        kPatienceMs));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->Visible());
+    EXPECT_FALSE(Form().Visible());
+    EXPECT_EQ(dialogView, nullptr);
 }
 
 }  // namespace
