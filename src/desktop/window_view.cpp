@@ -25,9 +25,10 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
       windowInput_(window, *this, actions_, mirror_) {
     MarkAsWindowView(*this);
     if (role_ == WindowRole::Dialog) {
-        // Shown without an owner, and while it is open no other window takes input.
-        setWindowFlag(Qt::Dialog);
-        setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+        // Shown without an owner, and while it is open no other window takes input. Its size is
+        // fixed, so its frame offers to close it and nothing else.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setWindowModality(Qt::ApplicationModal);
     }
     setWindowIcon(WindowIcon());
