@@ -6,6 +6,7 @@
 #include "disease/disease_module.h"
 #include "drug/drug_module.h"
 #include "forms/window.h"
+#include "search/search_module.h"
 #include "shell/form1.h"
 #include "special/form3.h"
 
@@ -39,6 +40,7 @@ class Program {
     special::Form3 form3_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
+    search::SearchModule search_{form1_};
 };
 
 }  // namespace zemorix::app
