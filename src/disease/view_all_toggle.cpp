@@ -150,14 +150,18 @@ void ViewAllToggle::BackToSummary() {
     f.WebBrowser1.SetHeight(f.ScaleHeight() - f.WebBrowser1.Top() - 475);
     f.Picture8.SetLeft(f.WebBrowser1.Width() + kMargin - f.Picture8.Width());
 
+    // The package-insert tabs belong to the full page of a drug. They are hidden whichever
+    // result tab is selected now: a symptom's search may have selected the disease tab since
+    // the drug's page opened, and tabs left on screen would cover the result tabs and show the
+    // earlier drug's insert.
+    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
+        tab->SetVisible(false);
+    }
     // The summary is re-run from the list's selection.
     if (f.Option1.Value()) {
         Perform(f.List2.Click);
     }
     if (f.Option2.Value()) {
-        for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-            tab->SetVisible(false);
-        }
         Perform(f.List3.Click);
     }
     f.Label2.SetTop(kSummaryTitleTop);
