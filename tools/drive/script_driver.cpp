@@ -46,7 +46,7 @@ int SingleCharacter(const std::string& text) {
         return -1;
     }
     const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80           ? 1
+    const size_t length = lead < 0x80             ? 1
                           : (lead & 0xE0) == 0xC0 ? 2
                           : (lead & 0xF0) == 0xE0 ? 3
                           : (lead & 0xF8) == 0xF0 ? 4
@@ -245,8 +245,7 @@ void ScriptDriver::Execute(ScriptLine& line) {
 
     // Read the whole line before acting, so that a line that cannot be understood does
     // nothing at all.
-    if (command == "click" || command == "dblclick" || command == "focus" ||
-        command == "hover") {
+    if (command == "click" || command == "dblclick" || command == "focus" || command == "hover") {
         line.ExpectEnd();
         if (Blocked(control.Owner())) {
             return;
@@ -341,10 +340,10 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
         bool deliver;
     };
     static constexpr NamedKey kKeys[] = {
-        {"Enter", 13, 13, true},   {"Space", 32, 32, true},     {"Escape", 27, 27, true},
-        {"Backspace", 8, 8, true}, {"Tab", 0, 0, false},        {"Up", 38, 0, true},
-        {"Down", 40, 0, true},     {"Left", 37, 0, true},       {"Right", 39, 0, true},
-        {"PageUp", 33, 0, true},   {"PageDown", 34, 0, true},   {"Home", 36, 0, true},
+        {"Enter", 13, 13, true},   {"Space", 32, 32, true},   {"Escape", 27, 27, true},
+        {"Backspace", 8, 8, true}, {"Tab", 0, 0, false},      {"Up", 38, 0, true},
+        {"Down", 40, 0, true},     {"Left", 37, 0, true},     {"Right", 39, 0, true},
+        {"PageUp", 33, 0, true},   {"PageDown", 34, 0, true}, {"Home", 36, 0, true},
         {"End", 35, 0, true},      {"Delete", 46, 0, true},
     };
     const NamedKey* named = nullptr;

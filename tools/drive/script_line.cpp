@@ -133,8 +133,8 @@ std::optional<std::string> ParseTextArgument(const std::string& text) {
                 if (low < 0xDC00 || low > 0xDFFF) {
                     return std::nullopt;
                 }
-                AppendUtf8(out, static_cast<unsigned>(0x10000 + ((code - 0xD800) << 10) +
-                                                      (low - 0xDC00)));
+                AppendUtf8(
+                    out, static_cast<unsigned>(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00)));
                 i += 6;
                 break;
             }
