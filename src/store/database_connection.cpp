@@ -70,8 +70,11 @@ void CheckFileKind(const std::string& path) {
         bytes.substr(0, 32).find("Standard ACE DB") != std::string_view::npos) {
         Fail(path, "这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式。");
     }
+    if (bytes.empty()) {
+        Fail(path, std::string("文件是空的（0 字节）。") + kReinstall);
+    }
     if (bytes.substr(0, 16) != std::string_view("SQLite format 3\0", 16)) {
-        Fail(path, "不是有效的数据库文件。");
+        Fail(path, std::string("不是有效的数据库文件。") + kReinstall);
     }
     if (bytes.size() < head.size()) {
         Fail(path, kDamaged);

@@ -1,5 +1,7 @@
 #include "store/shared_query.h"
 
+#include "store/store_error.h"
+
 namespace zemorix::store {
 
 Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sql) {
@@ -8,7 +10,18 @@ Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sq
     if (trace_) {
         trace_(connection, SqlText);
     }
-    SharedRecordset.Open(connection.handle(), SqlText);
+    try {
+        SharedRecordset.Open(connection.handle(), SqlText);
+    } catch (const QueryError& error) {
+        // A page damaged after start-up's checks shows only when a query reaches it: the user
+        // learns which file it is and what to do, with the engine's words in brackets.
+        const int code = sqlite3_errcode(connection.handle()) & 0xFF;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_IOERR) {
+            throw QueryError("数据库文件 " + connection.path() + " 已损坏（" + error.what() +
+                             "）。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。");
+        }
+        throw;
+    }
     return SharedRecordset;
 }
 

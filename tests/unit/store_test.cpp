@@ -227,7 +227,8 @@ TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
 
     Overwrite("ktrx02.dat", "this is not a database at all");
     EXPECT_EQ(OpenError(), "无法打开数据库文件 " + (folder / "ktrx02.dat").string() +
-                               "：不是有效的数据库文件。");
+                               "：不是有效的数据库文件。请重新安装数据库文件，或用 zemorix-import "
+                               "重新导入原始数据库。");
     SetUp();
 
     Overwrite("ktrx04.dat", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21));
