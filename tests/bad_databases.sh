@@ -83,8 +83,9 @@ damage_page() {
     page=$(sqlite3 "$file" "select pageno from dbstat where name = 'd_disease' and pagetype = 'leaf'
         order by pageno limit 1 offset (select count(*) / 2 from dbstat where name = 'd_disease'
         and pagetype = 'leaf')")
-    yes damaged | head -c "$size" |
-        dd of="$file" bs="$size" seek=$((page - 1)) count=1 conv=notrunc 2> /dev/null
+    yes damaged | head -c "$size" > "$file.page"
+    dd if="$file.page" of="$file" bs="$size" seek=$((page - 1)) count=1 conv=notrunc 2> /dev/null &&
+        rm "$file.page"
 }
 
 # The reference: the untouched databases.
