@@ -114,7 +114,9 @@ run_case() {
     local before after actual written="" out="$dir/out" trace="$dir/trace"
     before=$(snapshot "$db")
     local command=("$drive" --db "$db" "$script")
-    [ "$tracing" = yes ] && command=(strace -f -qq -o "$trace" -e trace=%file "${command[@]}")
+    # LeakSanitizer cannot run under strace; the other tests look for leaks.
+    [ "$tracing" = yes ] && command=(env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+        strace -f -qq -o "$trace" -e trace=%file "${command[@]}")
     case $runner in
         plain) "${command[@]}" > "$out" 2>&1 ;;
         read-only)

@@ -176,6 +176,17 @@ TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
+// A pasted text longer than the engine compares finds nothing instead of failing.
+TEST_F(OpenDatabases, APatternLongerThanTheEngineComparesFindsNothing) {
+    const std::string sql =
+        "select * from d_disease where name like '%" + std::string(100 * 1024, 'x') + "%'";
+    Recordset& rs = query.Run(db->DiseaseConnection, sql);
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.EndOfSet());
+    EXPECT_EQ(rs.FieldCount(), 20);
+    EXPECT_EQ(query.SqlText, sql);
+}
+
 TEST_F(OpenDatabases, DatabasesAreReadOnly) {
     EXPECT_THROW(query.Run(db->DiseaseConnection, "delete from d_disease"), QueryError);
 }
