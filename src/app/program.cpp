@@ -2,8 +2,12 @@
 
 namespace zemorix::app {
 
-Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases)
-    : form1_(desktop, std::move(openDatabases)), form2_(desktop, form1_), form3_(desktop, form1_) {
+Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
+                 const std::string& imageFolder)
+    : form1_(desktop, std::move(openDatabases)),
+      form2_(desktop, form1_),
+      form3_(desktop, form1_),
+      drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
     // "禁忌" opens the compatibility window, "配伍" the special-population window.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "compat/form2.h"
 #include "disease/disease_module.h"
 #include "drug/drug_module.h"
@@ -14,7 +16,10 @@ namespace zemorix::app {
 // other code knows all the modules.
 class Program {
   public:
-    Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases);
+    // `imageFolder`: the absolute path of the folder of the package-insert images (KVXQ beside
+    // the program).
+    Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
+            const std::string& imageFolder = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -22,13 +27,18 @@ class Program {
     compat::Form2& Form2() { return form2_; }
     special::Form3& Form3() { return form3_; }
 
+    // The folder of the package-insert images in a program folder: KVXQ beside DB.
+    static std::string ImageFolderIn(const std::string& programFolder) {
+        return programFolder + "/KVXQ";
+    }
+
   private:
     shell::Form1 form1_;
     // The secondary windows run their queries through the main window's connections.
     compat::Form2 form2_;
     special::Form3 form3_;
     disease::DiseaseModule disease_{form1_};
-    drug::DrugModule drug_{form1_};
+    drug::DrugModule drug_;
 };
 
 }  // namespace zemorix::app

@@ -19,6 +19,15 @@ std::string ProgramFolder() {
     return error ? std::string(".") : self.parent_path().string();
 }
 
+// The absolute path of the folder that holds `folder`.
+std::string FolderAbove(const std::string& folder) {
+    std::filesystem::path path = std::filesystem::absolute(folder).lexically_normal();
+    if (!path.has_filename()) {
+        path = path.parent_path();  // "DIR/" names DIR
+    }
+    return path.parent_path().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,11 +56,17 @@ int main(int argc, char** argv) {
     desktop.clipboard = &clipboard;
     desktop.modalHost = &windows;
     const std::string programFolder = ProgramFolder();
-    zemorix::app::Program program(desktop, [&] {
-        return databaseFolder
-                   ? zemorix::store::MedicalDatabases::OpenInFolder(*databaseFolder)
-                   : zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder);
-    });
+    // With --db, the folder that holds DIR stands for the program folder.
+    const std::string imageFolder = zemorix::app::Program::ImageFolderIn(
+        databaseFolder ? FolderAbove(*databaseFolder) : programFolder);
+    zemorix::app::Program program(
+        desktop,
+        [&] {
+            return databaseFolder
+                       ? zemorix::store::MedicalDatabases::OpenInFolder(*databaseFolder)
+                       : zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder);
+        },
+        imageFolder);
     try {
         // The blank page counts as loaded at once; the window then becomes active.
         windows.OpenMain(program.Form1());

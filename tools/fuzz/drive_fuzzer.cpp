@@ -41,9 +41,11 @@ std::string Fingerprint(const std::string& folder) {
 class Session {
   public:
     Session(const FuzzOptions& options, Random& random)
-        : program_(desktop_, [&options] {
-              return store::MedicalDatabases::OpenInFolder(options.databaseFolder);
-          }) {
+        : program_(
+              desktop_,
+              [&options] { return store::MedicalDatabases::OpenInFolder(options.databaseFolder); },
+              app::Program::ImageFolderIn(
+                  fs::absolute(options.databaseFolder).lexically_normal().parent_path().string())) {
         desktop_.clipboard = &clipboard_;
         desktop_.modalHost = &windows_;
         windows_.OpenMain(program_.Form1());
