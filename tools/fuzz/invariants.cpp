@@ -144,11 +144,15 @@ void Invariants::CheckPage(std::vector<std::string>& broken) const {
         broken.push_back("the disease module shows the page of \"" + *title +
                          "\" under the name \"" + f.Label10.Caption() + "\"");
     }
+    if (f.Text12.Text() == "2") {
+        CheckDrugPage(page, broken);
+    }
     if (!IsSearchView(f)) {
         return;
     }
     const bool summary = f.Label16.Caption() == "查看全部";
-    if (!summary && f.Option1.Value() && title && *title != f.Label2.Caption()) {
+    if (!summary && (f.Option1.Value() || f.Option2.Value()) && title &&
+        *title != f.Label2.Caption()) {
         broken.push_back("the full page of \"" + *title + "\" is shown under the name \"" +
                          f.Label2.Caption() + "\"");
     }
@@ -157,6 +161,38 @@ void Invariants::CheckPage(std::vector<std::string>& broken) const {
     }
     if (summary && f.Option2.Value()) {
         CheckDrugSummary(page, broken);
+    }
+}
+
+// In the drug module the page belongs to the drug of List6's selected row: its manual id
+// stands beside it in List7, and that manual is the drug's.
+void Invariants::CheckDrugPage(const std::string& page, std::vector<std::string>& broken) const {
+    const shell::Form1& f = program_.Form1();
+    const int index = f.List6.ListIndex();
+    if (index < 0 || index >= f.List7.ListCount()) {
+        return;
+    }
+    if (f.List6.Text() == shell::NoRecordRow) {
+        if (page != shell::NoRecordRow) {
+            broken.push_back("the drug row \"" + f.List6.Text() + "\" shows another page");
+        }
+        return;
+    }
+    const std::string manual = f.List7.List(index);
+    if (f.Text17.Text() != manual) {
+        broken.push_back("the drug row \"" + f.List6.Text() + "\" opened manual \"" +
+                         f.Text17.Text() + "\", not \"" + manual + "\" beside it");
+    }
+    bool named = false;
+    for (const auto& row : Lookup(program_.Form1().Databases().DrugConnection,
+                                  "select name, brand_name from q_medicine where "
+                                  "cast(manual_id as text) = ?1 collate nocase",
+                                  manual)) {
+        named = named || f.List6.Text() == row[0] || f.List6.Text() == row[0] + "(" + row[1] + ")";
+    }
+    if (!named) {
+        broken.push_back("List6 row \"" + f.List6.Text() + "\" stands beside manual \"" + manual +
+                         "\" of another drug");
     }
 }
 
