@@ -10,6 +10,10 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
+    search_.Bind();
+    viewAll_.Bind();
+    symptom_.Bind();
+    info_.Bind();
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };

@@ -4,10 +4,14 @@
 
 #include "compat/form2.h"
 #include "disease/disease_module.h"
+#include "disease/view_all_toggle.h"
 #include "drug/drug_module.h"
 #include "forms/window.h"
+#include "info/info_module.h"
+#include "search/search_module.h"
 #include "shell/form1.h"
 #include "special/form3.h"
+#include "symptom/symptom_module.h"
 
 namespace zemorix::app {
 
@@ -39,6 +43,10 @@ class Program {
     special::Form3 form3_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
+    search::SearchModule search_{form1_};
+    disease::ViewAllToggle viewAll_{form1_};
+    symptom::SymptomModule symptom_{form1_};
+    info::InfoModule info_{form1_};
 };
 
 }  // namespace zemorix::app

@@ -94,8 +94,9 @@ class Window {
     WindowState State() const { return state_; }
     void SetState(WindowState state);
 
+    // Shown (between Load and Unload); a change is told to the view.
     bool Visible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible);
 
     // The control with the input focus (nullptr: none). Moving the focus raises LostFocus on
     // the old control, then GotFocus on the new one.
@@ -109,7 +110,7 @@ class Window {
     // Window events.
     std::function<void()> ResizeEvent;
     std::function<void()> MouseMove;
-    // Tells the view about a change of the window's geometry or state.
+    // Tells the view about a change of the window's geometry, state, caption or visibility.
     std::function<void()> Observer;
     // Tells the view that the focus moved to Focus() (by code or by the user).
     std::function<void()> FocusObserver;
