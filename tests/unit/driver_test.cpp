@@ -88,7 +88,7 @@ TEST_F(Driver, TypedTextIsTheRestOfTheLineAfterOneBlank) {
         {"type Text1 \"x", "\"x"},
         {"type Text1 \" \\\"q\\\" \\\\ \\n\\r\\t\\u4E2D\\uD83D\\uDE00 \"",
          " \"q\" \\ \n\r\t中\xF0\x9F\x98\x80 "},
-        {"type Text1 '[%_]'", "'[%_]'"},
+        {"type Text1 %_", "%_"},
     };
     for (const auto& [line, text] : cases) {
         SCOPED_TRACE(line);

@@ -1,5 +1,7 @@
 #include "fuzz/action_generator.h"
 
+#include <algorithm>
+
 #include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/list_view.h"
@@ -10,15 +12,6 @@ namespace {
 
 using forms::Control;
 using forms::ControlKind;
-
-bool Reachable(const Control& control) {
-    for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible() || !c->Enabled()) {
-            return false;
-        }
-    }
-    return true;
-}
 
 int Rows(const Control& control) {
     if (const auto* list = dynamic_cast<const forms::ListBox*>(&control)) {
@@ -32,12 +25,53 @@ int Rows(const Control& control) {
 
 }  // namespace
 
+namespace {
+
+bool Shown(const Control& control) {
+    for (const Control* c = &control; c != nullptr; c = c->Container()) {
+        if (!c->Visible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a shown control that lies above `control` covers it whole. The desktop stacks the
+// controls of a container in the order the window registered them, later ones on top.
+bool Covered(const Control& control) {
+    const auto& controls = control.Owner().Controls();
+    const auto at = std::find(controls.begin(), controls.end(), &control);
+    for (auto above = at + 1; at != controls.end() && above < controls.end(); ++above) {
+        const Control& other = **above;
+        if (other.Container() == control.Container() && Shown(other) &&
+            other.Left() <= control.Left() && other.Top() <= control.Top() &&
+            other.Left() + other.Width() >= control.Left() + control.Width() &&
+            other.Top() + other.Height() >= control.Top() + control.Height()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool UserCanReach(app::Program& program, const forms::Control& control) {
+    if (&control == &program.Form1().Text11) {
+        return false;
+    }
+    for (const Control* c = &control; c != nullptr; c = c->Container()) {
+        if (!c->Visible() || !c->Enabled() || Covered(*c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<ActionGenerator::Target> ActionGenerator::Reachable(forms::Window& window) const {
     std::vector<Target> targets;
     const std::string prefix = &window == &program_.Form1() ? "" : window.Name() + ".";
     for (Control* control : window.Controls()) {
-        // The search prompt is drawn as the entry's placeholder: the user never edits it.
-        if (fuzz::Reachable(*control) && control != &program_.Form1().Text11) {
+        if (UserCanReach(program_, *control)) {
             targets.push_back({control, prefix + control->Name()});
         }
     }

@@ -9,6 +9,11 @@
 
 namespace zemorix::fuzz {
 
+// Whether a user can act on the control: it and every container around it shown, enabled and
+// not covered whole by a control above it, and it is not the search prompt, which the desktop
+// draws as the entry's placeholder.
+bool UserCanReach(app::Program& program, const forms::Control& control);
+
 // Writes random script lines that act as a hostile user would: every command on every control
 // the user can reach in the three windows (visible and enabled), with hostile texts, and now
 // and then on a window behind the one in front.

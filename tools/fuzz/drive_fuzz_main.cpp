@@ -1,6 +1,8 @@
 // zemorix-drive-fuzz --db DIR [--seed N] [--actions N] [--script FILE]: random user actions on
 // the three windows through the script driver, checked after every action.
+// zemorix-drive-fuzz --db DIR --replay FILE: the same checks after each line of a script.
 #include <charconv>
+#include <fstream>
 #include <iostream>
 
 #include "fuzz/drive_fuzzer.h"
@@ -18,6 +20,7 @@ bool ParseNumber(const std::string& text, Number& value) {
 
 int main(int argc, char** argv) {
     zemorix::fuzz::FuzzOptions options;
+    std::string replay;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -30,12 +33,14 @@ int main(int argc, char** argv) {
             ok = ParseNumber(argv[++i], options.actions);
         } else if (arg == "--script" && hasValue) {
             options.scriptPath = argv[++i];
+        } else if (arg == "--replay" && hasValue) {
+            replay = argv[++i];
         } else {
             ok = false;
         }
         if (!ok) {
             std::cerr << "usage: zemorix-drive-fuzz --db DIR [--seed N] [--actions N] "
-                         "[--script FILE]\n";
+                         "[--script FILE] | --replay FILE\n";
             return 2;
         }
     }
@@ -44,6 +49,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (!replay.empty()) {
+            std::ifstream script(replay);
+            if (!script) {
+                std::cerr << "zemorix-drive-fuzz: cannot read " << replay << "\n";
+                return 2;
+            }
+            const zemorix::fuzz::FuzzReport report = ReplayScript(options, script);
+            std::cout << replay << ": " << report.actions << " lines, "
+                      << (report.findings.empty() ? 0 : 1) << " findings\n";
+            for (const std::string& finding : report.findings) {
+                std::cout << "  " << finding << "\n";
+            }
+            return report.findings.empty() ? 0 : 1;
+        }
         const zemorix::fuzz::FuzzReport report = RunDriveFuzzer(options, std::cerr);
         std::cout << "seed " << options.seed << ": " << report.actions << " actions in "
                   << report.sessions << " sessions, " << (report.findings.empty() ? 0 : 1)

@@ -1,5 +1,6 @@
 #include "fuzz/drive_fuzzer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,10 +56,37 @@ class Session {
 
     bool Open() const { return windows_.Front() != nullptr; }
 
+    // False for an action on a control the user cannot reach now (hidden, disabled, inside a
+    // hidden container).
+    bool UserCouldDo(const std::string& line) {
+        static const std::string kActions[] = {"click", "dblclick", "select", "type",
+                                               "key",   "focus",    "hover",  "press"};
+        const size_t blank = line.find(' ');
+        if (blank == std::string::npos || std::find(std::begin(kActions), std::end(kActions),
+                                                    line.substr(0, blank)) == std::end(kActions)) {
+            return true;
+        }
+        const size_t end = line.find(' ', blank + 1);
+        const std::string word =
+            line.substr(blank + 1, end == std::string::npos ? end : end - blank - 1);
+        const drive::ControlRef ref = drive::ParseControlRef(word);
+        forms::Window* window =
+            ref.window == "Form2"   ? static_cast<forms::Window*>(&program_.Form2())
+            : ref.window == "Form3" ? static_cast<forms::Window*>(&program_.Form3())
+                                    : &program_.Form1();
+        const forms::Control* control = window->Find(ref.control);
+        return control == nullptr || UserCanReach(program_, *control);
+    }
+
     // Runs one action; returns what went wrong.
     std::vector<std::string> Step(std::ostream& script) {
         const std::string line = generator_->Next();
         script << line << "\n" << std::flush;
+        return Run(line);
+    }
+
+    // Runs one line of a script and checks what it left.
+    std::vector<std::string> Run(const std::string& line) {
         output_.str("");
         invariants_.BeforeAction();
         std::vector<std::string> findings;
@@ -96,6 +124,23 @@ class Session {
 };
 
 }  // namespace
+
+FuzzReport ReplayScript(const FuzzOptions& options, std::istream& script) {
+    FuzzReport report;
+    Random random(options.seed);
+    Session session(options, random);
+    report.sessions = 1;
+    for (std::string line;
+         report.findings.empty() && session.Open() && std::getline(script, line);) {
+        // A script cut down by hand may act where no user could; it ends there.
+        if (!session.UserCouldDo(line)) {
+            break;
+        }
+        ++report.actions;
+        report.findings = session.Run(line);
+    }
+    return report;
+}
 
 FuzzReport RunDriveFuzzer(const FuzzOptions& options, std::ostream& log) {
     FuzzReport report;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,5 +28,9 @@ struct FuzzReport {
 // understood the line, and the invariants; at the end, that the database files are the same
 // bytes as before.
 FuzzReport RunDriveFuzzer(const FuzzOptions& options, std::ostream& log);
+
+// Runs a script (one session) with the same checks after each line, to see a finding again or
+// to narrow its script down.
+FuzzReport ReplayScript(const FuzzOptions& options, std::istream& script);
 
 }  // namespace zemorix::fuzz
