@@ -37,13 +37,14 @@ bool Shown(const Control& control) {
 }
 
 // Whether a shown control that lies above `control` covers it whole. The desktop stacks the
-// controls of a container in the order the window registered them, later ones on top.
-bool Covered(const Control& control) {
+// controls of a container in the order the window registered them, later ones on top; the
+// search prompt is drawn inside the entry, as its placeholder, and covers nothing.
+bool Covered(const Control& control, const Control& prompt) {
     const auto& controls = control.Owner().Controls();
     const auto at = std::find(controls.begin(), controls.end(), &control);
     for (auto above = at + 1; at != controls.end() && above < controls.end(); ++above) {
         const Control& other = **above;
-        if (other.Container() == control.Container() && Shown(other) &&
+        if (&other != &prompt && other.Container() == control.Container() && Shown(other) &&
             other.Left() <= control.Left() && other.Top() <= control.Top() &&
             other.Left() + other.Width() >= control.Left() + control.Width() &&
             other.Top() + other.Height() >= control.Top() + control.Height()) {
@@ -60,7 +61,7 @@ bool UserCanReach(app::Program& program, const forms::Control& control) {
         return false;
     }
     for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible() || !c->Enabled() || Covered(*c)) {
+        if (!c->Visible() || !c->Enabled() || Covered(*c, program.Form1().Text11)) {
             return false;
         }
     }

@@ -162,6 +162,33 @@ void Invariants::CheckPage(std::vector<std::string>& broken) const {
     if (summary && f.Option2.Value()) {
         CheckDrugSummary(page, broken);
     }
+    if (f.Option3.Value()) {
+        CheckArticle(page, broken);
+    }
+}
+
+// An article's page is the content of the article whose title is the selected row of List5.
+void Invariants::CheckArticle(const std::string& page, std::vector<std::string>& broken) const {
+    const shell::Form1& f = program_.Form1();
+    const std::string title = f.List5.Text();
+    if (f.List5.ListIndex() < 0 || title != f.Label2.Caption()) {
+        return;
+    }
+    if (title == NoResultLine) {
+        if (page != NoResultLine) {
+            broken.push_back("the article row \"" + title + "\" shows another page");
+        }
+        return;
+    }
+    const auto rows = Lookup(program_.Form1().Databases().InfoConnection,
+                             "select news_content from n_news where news_title = ?1", title);
+    bool matches = rows.empty();
+    for (const auto& row : rows) {
+        matches = matches || page == (row[0].empty() ? std::string(shell::ViewAllHint) : row[0]);
+    }
+    if (!matches) {
+        broken.push_back("the page of article \"" + title + "\" is not its content");
+    }
 }
 
 // In the drug module the page belongs to the drug of List6's selected row: its manual id

@@ -25,6 +25,7 @@ class Invariants {
     void CheckGeometry(std::vector<std::string>& broken) const;
     void CheckPage(std::vector<std::string>& broken) const;
     void CheckDrugPage(const std::string& page, std::vector<std::string>& broken) const;
+    void CheckArticle(const std::string& page, std::vector<std::string>& broken) const;
     void CheckDiseaseSummary(const std::string& page, std::vector<std::string>& broken) const;
     void CheckDrugSummary(const std::string& page, std::vector<std::string>& broken) const;
 
