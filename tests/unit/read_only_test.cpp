@@ -215,5 +215,50 @@ TEST_F(ReadOnlyOpen, DamagedJournalsAndLogsAreReadAsFarAsTheyVerify) {
     }
 }
 
+// A log that verifies but is of a format SQLite itself refuses stops the opening, naming it.
+TEST_F(ReadOnlyOpen, ALogOfAnotherFormatIsRefusedByName) {
+    SqliteHandle live = Live(50, "wal");
+    Exec(live.get(), "update t set b = 'logged'");
+    CopyNow();
+    const fs::path log = root / "copy" / "x.dat-wal";
+    std::string bytes;
+    {
+        std::ifstream in(log, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    ASSERT_GE(bytes.size(), 32u);
+    bytes[7] = static_cast<char>(bytes[7] + 1);  // format 3007001
+    // The header's checksum again, in the byte order its magic number names.
+    const bool bigEndian = (bytes[3] & 1) != 0;
+    std::uint32_t sum[2] = {0, 0};
+    for (size_t i = 0; i < 24; i += 8) {
+        std::uint32_t words[2] = {0, 0};
+        for (int w = 0; w < 2; ++w) {
+            for (int b = 0; b < 4; ++b) {
+                const auto byte =
+                    static_cast<unsigned char>(bytes[i + 4 * w + (bigEndian ? b : 3 - b)]);
+                words[w] = (words[w] << 8) | byte;
+            }
+        }
+        sum[0] += words[0] + sum[1];
+        sum[1] += words[1] + sum[0];
+    }
+    for (int w = 0; w < 2; ++w) {
+        for (int b = 0; b < 4; ++b) {
+            bytes[24 + 4 * w + b] = static_cast<char>(sum[w] >> (24 - 8 * b));
+        }
+    }
+    std::ofstream(log, std::ios::binary | std::ios::trunc) << bytes;
+    SqliteHandle db;
+    try {
+        OpenReadOnly((root / "copy" / "x.dat").string(), db);
+        FAIL() << "a log of another format was read";
+    } catch (const OverlayError& error) {
+        EXPECT_NE(std::string(error.what()).find(log.string()), std::string::npos) << error.what();
+    }
+}
+
 }  // namespace
 }  // namespace zemorix::store
