@@ -7,6 +7,7 @@
 # printed; any case that differs from what it expects fails the test.
 set -uo pipefail
 drive=$1 sample=$2 work=$3
+chmod -R u+w "$work" 2> /dev/null  # a read-only case of an earlier run
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 script='click Label1
