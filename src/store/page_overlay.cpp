@@ -15,7 +15,8 @@ namespace {
 class InputFile {
   public:
     explicit InputFile(const std::string& path)
-        : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        // Without blocking: a pipe of that name must not stop the start.
+        : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         if (fd_ < 0 && errno != ENOENT) {
             throw OverlayError("无法读取 " + path + "：" + std::strerror(errno));
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -258,6 +259,18 @@ TEST_F(ReadOnlyOpen, ALogOfAnotherFormatIsRefusedByName) {
     } catch (const OverlayError& error) {
         EXPECT_NE(std::string(error.what()).find(log.string()), std::string::npos) << error.what();
     }
+}
+
+// Whatever else stands under a journal's or log's name (a pipe, a folder) is not one, and
+// never stops the opening.
+TEST_F(ReadOnlyOpen, OtherFilesUnderTheNamesBesideAreNoJournal) {
+    SqliteHandle live = Live(20, "delete");
+    live.reset();
+    CopyNow();
+    const std::string expected = Rows(OpenWritable(root / "live" / "x.dat").get());
+    ASSERT_EQ(::mkfifo((root / "copy" / "x.dat-journal").c_str(), 0600), 0);
+    fs::create_directory(root / "copy" / "x.dat-wal");
+    EXPECT_EQ(OursRows(), expected);
 }
 
 }  // namespace
