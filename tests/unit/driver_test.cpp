@@ -134,6 +134,13 @@ TEST_F(Driver, KeysRaiseTheEventsTheDesktopRaises) {
         ASSERT_EQ(Run(std::string("key Text1 ") + key + "\n"), 0) << errors;
         EXPECT_EQ(events, expected);
     }
+    // Tab moves the focus along the window's controls that take it, past labels and pictures,
+    // and round to the first.
+    ASSERT_EQ(Run("click Label5\nkey Form2.Text2 Tab\nprint Focus\nkey Form2.Text3 Tab\n"
+                  "print Focus\nkey Form2.WebBrowser1 Tab\nprint Focus\n"),
+              0)
+        << errors;
+    EXPECT_EQ(output, "Focus = Form2.Text3\nFocus = Form2.WebBrowser1\nFocus = Form2.Text2\n");
 }
 
 }  // namespace

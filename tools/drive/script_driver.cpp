@@ -1,5 +1,6 @@
 #include "drive/script_driver.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "drive/value_text.h"
@@ -329,10 +330,43 @@ void ScriptDriver::Execute(ScriptLine& line) {
     }
 }
 
+void ScriptDriver::MoveFocusOn(Control& from) {
+    // The desktop's tab order is the order in which the window holds its controls; labels,
+    // pictures and images take no focus, nor a hidden or disabled control.
+    auto takesFocus = [](const Control& c) {
+        switch (c.Kind()) {
+            case ControlKind::Label:
+            case ControlKind::PictureBox:
+            case ControlKind::Image:
+                return false;
+            default:
+                for (const Control* shown = &c; shown != nullptr; shown = shown->Container()) {
+                    if (!shown->Visible() || !shown->Enabled()) {
+                        return false;
+                    }
+                }
+                return true;
+        }
+    };
+    forms::Window& window = from.Owner();
+    const std::vector<Control*>& controls = window.Controls();
+    const auto at = std::find(controls.begin(), controls.end(), &from);
+    const size_t start = static_cast<size_t>(at - controls.begin());
+    for (size_t step = 1; step <= controls.size(); ++step) {
+        Control& next = *controls[(start + step) % controls.size()];
+        if (takesFocus(next)) {
+            if (&next != window.Focus()) {
+                window.SetFocus(next);
+            }
+            return;
+        }
+    }
+}
+
 void ScriptDriver::PressKey(Control& control, const std::string& key) {
     // The key codes the desktop view delivers. Enter, Space, Escape and Backspace type a
-    // character as well (KeyDown, then KeyPress); Tab moves the focus in the desktop view and
-    // reaches no handler; the others raise KeyDown only.
+    // character as well (KeyDown, then KeyPress); Tab raises no key event but moves the focus
+    // to the next control that takes it; the others raise KeyDown only.
     struct NamedKey {
         const char* name;
         int keyCode;   // KeyDown
@@ -368,6 +402,7 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
             return;
         }
         if (!named->deliver) {
+            MoveFocusOn(control);
             return;
         }
         int code = named->keyCode;

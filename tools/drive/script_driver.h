@@ -31,6 +31,8 @@ class ScriptDriver {
   private:
     void Execute(ScriptLine& line);
     void PressKey(forms::Control& control, const std::string& key);
+    // Tab: the focus moves to the next control of the window that takes it.
+    void MoveFocusOn(forms::Control& from);
     void Print(const std::string& what);
     void PrintControl(const std::string& name, forms::Control& control);
     void PrintProperty(const std::string& name, forms::Control& control,
