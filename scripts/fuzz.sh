@@ -36,7 +36,10 @@ case $what in
         corpus=build-fuzz/corpus/$what
         rm -rf build-fuzz/findings
         mkdir -p "$corpus" build-fuzz/findings
+        # An input that takes 25 s is a finding (a hang); one that is merely slow, on a busy
+        # machine, is not.
         build-fuzz/bin/zemorix-$what-fuzz -max_total_time="$seconds" -print_final_stats=1 \
+            -timeout=25 -report_slow_units=100000 \
             -artifact_prefix=build-fuzz/findings/ "$corpus" "tools/fuzz/corpus/$what" 2>&1 |
             grep -E '^(stat::number_of_executed_units|stat::new_units_added|SUMMARY|==[0-9]+==ERROR)|Test unit written' ||
             true
