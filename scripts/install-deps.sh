@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev libgl-dev
     fonts-arphic-uming
     xvfb xauth
+    clang libclang-rt-14-dev strace
 )
 missing=()
 for package in "${packages[@]}"; do

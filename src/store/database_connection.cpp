@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "store/connection_string.h"
+#include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
+#include "store/read_only_vfs.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -17,8 +19,8 @@ namespace {
     throw StartupError("无法打开数据库文件 " + path + "：" + cause);
 }
 
-constexpr const char* kDamaged =
-    "文件不完整或已损坏。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+constexpr const char* kReinstall = "请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+const std::string kDamaged = std::string("文件不完整或已损坏。") + kReinstall;
 
 std::uint32_t BigEndian(std::string_view bytes, size_t at, size_t length) {
     std::uint32_t value = 0;
@@ -68,22 +70,31 @@ void CheckFileKind(const std::string& path) {
         bytes.substr(0, 32).find("Standard ACE DB") != std::string_view::npos) {
         Fail(path, "这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式。");
     }
+    if (bytes.empty()) {
+        Fail(path, std::string("文件是空的（0 字节）。") + kReinstall);
+    }
     if (bytes.substr(0, 16) != std::string_view("SQLite format 3\0", 16)) {
-        Fail(path, "不是有效的数据库文件。");
+        Fail(path, std::string("不是有效的数据库文件。") + kReinstall);
     }
     if (bytes.size() < head.size()) {
         Fail(path, kDamaged);
     }
-    // The header records how many pages the file holds (when its two change counters agree):
-    // a file shorter than that was cut off in copying or downloading.
-    const std::uint32_t pageSize = BigEndian(bytes, 16, 2) == 1 ? 65536 : BigEndian(bytes, 16, 2);
-    const std::uint32_t pageCount = BigEndian(bytes, 28, 4);
-    if (pageCount != 0 && BigEndian(bytes, 24, 4) == BigEndian(bytes, 92, 4)) {
-        std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-        if (!sizeError && size < static_cast<std::uintmax_t>(pageCount) * pageSize) {
-            Fail(path, kDamaged);
-        }
+}
+
+// The header records how many pages the database holds (when its two change counters agree):
+// a file shorter than that was cut off in copying or downloading. Read as SQLite reads it,
+// through a journal or log beside the file.
+void CheckLength(sqlite3* db, const std::string& path) {
+    std::string head;
+    sqlite3_int64 size = 0;
+    if (!ReadDatabaseHead(db, head, 100, size)) {
+        Fail(path, kDamaged);
+    }
+    const std::uint32_t pageSize = BigEndian(head, 16, 2) == 1 ? 65536 : BigEndian(head, 16, 2);
+    const std::uint32_t pageCount = BigEndian(head, 28, 4);
+    if (pageCount != 0 && BigEndian(head, 24, 4) == BigEndian(head, 92, 4) &&
+        static_cast<std::uint64_t>(size) < static_cast<std::uint64_t>(pageCount) * pageSize) {
+        Fail(path, kDamaged);
     }
 }
 
@@ -95,12 +106,17 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     path_ = target.path;
     CheckFileKind(path_);
 
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK) {
-        Fail(path_, raw != nullptr ? sqlite3_errmsg(raw) : "无法打开。");
+    int rc = SQLITE_OK;
+    try {
+        rc = OpenReadOnly(path_, db_);
+    } catch (const OverlayError& error) {
+        Fail(path_, std::string("上次写入没有完成，旁边留下的日志文件无法读取（") + error.what() +
+                        "）。" + kReinstall);
     }
+    if (rc != SQLITE_OK) {
+        Fail(path_, db_ ? sqlite3_errmsg(db_.get()) : "无法打开。");
+    }
+    CheckLength(db_.get(), path_);
     try {
         RegisterPinyinCollation(db_.get());
     } catch (const QueryError& error) {

@@ -29,6 +29,14 @@ expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
 expect "window not open" 2 "line 1: Form2 is not open" 'type Form2.Text2 阿司匹林\n'
 expect "quoted text" 0 'Text1 =  两端有空格 \\\\ $' 'type Text1 " 两端有空格 \\\\ "\nprint Text1\n'
 
+# An empty folder name is refused, not taken for the default folder.
+printf 'print Text12\n' > "$work/script"
+"$drive" --db "" "$work/script" > "$work/out" 2>&1
+status=$?
+if [ "$status" -ne 2 ] || grep -q "Text12" "$work/out"; then
+    echo "FAIL empty --db: status $status, output:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
 # Any folder a user can create holds the databases: ";" and "\" are part of folder names.
 odd="$work/临床;资料\\库"
 cp -r "$work/DB" "$odd"

@@ -176,6 +176,17 @@ TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
+// A pasted text longer than the engine compares finds nothing instead of failing.
+TEST_F(OpenDatabases, APatternLongerThanTheEngineComparesFindsNothing) {
+    const std::string sql =
+        "select * from d_disease where name like '%" + std::string(100 * 1024, 'x') + "%'";
+    Recordset& rs = query.Run(db->DiseaseConnection, sql);
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.EndOfSet());
+    EXPECT_EQ(rs.FieldCount(), 20);
+    EXPECT_EQ(query.SqlText, sql);
+}
+
 TEST_F(OpenDatabases, DatabasesAreReadOnly) {
     EXPECT_THROW(query.Run(db->DiseaseConnection, "delete from d_disease"), QueryError);
 }
@@ -227,7 +238,8 @@ TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
 
     Overwrite("ktrx02.dat", "this is not a database at all");
     EXPECT_EQ(OpenError(), "无法打开数据库文件 " + (folder / "ktrx02.dat").string() +
-                               "：不是有效的数据库文件。");
+                               "：不是有效的数据库文件。请重新安装数据库文件，或用 zemorix-import "
+                               "重新导入原始数据库。");
     SetUp();
 
     Overwrite("ktrx04.dat", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21));
