@@ -11,6 +11,10 @@ using store::SqlValue;
 
 namespace {
 
+// How many literal parts of a key, and pairs of a part, the candidates are taken from.
+constexpr size_t kPartsUsed = 4;
+constexpr size_t kPairsPerPart = 6;
+
 // The literal parts of a like pattern, each as its characters.
 std::vector<std::vector<std::string>> LiteralParts(std::string_view key) {
     std::vector<std::vector<std::string>> parts(1);
@@ -26,6 +30,12 @@ std::vector<std::vector<std::string>> LiteralParts(std::string_view key) {
     if (parts.back().empty()) {
         parts.pop_back();
     }
+    // The longest parts narrow the most.
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    if (parts.size() > kPartsUsed) {
+        parts.resize(kPartsUsed);
+    }
     return parts;
 }
 
@@ -38,8 +48,13 @@ std::string PartCandidates(int source, const std::vector<std::string>& part) {
         const std::string first = SqlValue(part[0]);
         return from + ">= '" + first + "' and gram <= '" + first + "' || char(1114111)";
     }
+    // Any of the pairs narrows the rows to a superset of the matches; a few, spread over the
+    // part, narrow them enough and keep the query within the engine's limits for a long key.
+    const size_t count = part.size() - 1;
+    const size_t used = std::min(count, kPairsPerPart);
     std::vector<std::string> pairs;
-    for (size_t i = 0; i + 1 < part.size(); ++i) {
+    for (size_t n = 0; n < used; ++n) {
+        const size_t i = used == 1 ? 0 : n * (count - 1) / (used - 1);
         pairs.push_back(part[i] + part[i + 1]);
     }
     std::sort(pairs.begin(), pairs.end());

@@ -34,6 +34,9 @@ class SharedQuery {
     void SetFormTrace(FormTrace trace) { formTrace_ = std::move(trace); }
 
   private:
+    // Opens SharedRecordset on the text the engine is given.
+    Recordset& Open(const DatabaseConnection& connection, const std::string& executed);
+
     Trace trace_;
     FormTrace formTrace_;
 };

@@ -113,6 +113,28 @@ TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
     }
 }
 
+TEST_P(EngineForms, LongKeysStayWithinTheEnginesLimits) {
+    // Thousands of distinct characters, and thousands of literal parts between wildcards.
+    std::string distinct;
+    std::string parts;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) {
+        const std::string character = {static_cast<char>(0xE0 | (c >> 12)),
+                                       static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                                       static_cast<char>(0x80 | (c & 0x3F))};
+        distinct += character;
+        parts += character + "%";
+    }
+    for (const std::string& key : {distinct, parts, "咳" + parts}) {
+        const std::vector<RunQuery> queries = OtherForms(f, [&] {
+            f.Text10.SetText("");
+            f.Text10.SetText(key);
+        });
+        ASSERT_EQ(queries.size(), 6u);
+        ExpectSameRows(queries);
+        EXPECT_EQ(f.List2.List(0), "很遗憾！请关注更新。");
+    }
+}
+
 TEST_P(EngineForms, SuggestionsReturnWhatTheirTextsReturn) {
     for (const char* typed : {"止咳", "z", "ZK", "c", "copd", "%", "氨", "x", "_k", "无此"}) {
         SCOPED_TRACE(typed);
