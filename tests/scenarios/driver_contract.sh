@@ -28,8 +28,9 @@ expect "unknown property" 2 "line 1: unknown property Colour" 'print Text1.Colou
 expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
 expect "quoted text" 0 'Text1 =  两端有空格 \\\\ $' 'type Text1 " 两端有空格 \\\\ "\nprint Text1\n'
 
-# A query that fails inside a handler is reported; the script goes on.
-cp -r "$work/DB" "$work/broken"
+# A query that fails inside a handler is reported; the script goes on. (Built without the
+# indexes: the sqlite3 shell cannot rewrite a schema whose indexes use the PINYIN collation.)
+"$sampledb" --no-indexes "$fixtures/disease" "$work/broken" > /dev/null || exit 1
 sqlite3 "$work/broken/ktrx02.dat" 'ALTER TABLE d_disease_category RENAME COLUMN name TO title'
 expect "failed query" 0 "failed: 结果集中没有列 name。" 'click Label1\nprint Text12\n' "$work/broken"
 grep -q "Text12 = 1" "$work/out" || { echo "FAIL the script did not go on"; failures=$((failures + 1)); }

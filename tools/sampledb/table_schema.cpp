@@ -1,5 +1,7 @@
 #include "sampledb/table_schema.h"
 
+#include "store/pinyin_collation.h"
+
 namespace zemorix::sampledb {
 namespace {
 
@@ -142,6 +144,56 @@ std::vector<const TableSchema*> TablesOf(std::string_view database) {
         }
     }
     return result;
+}
+
+std::vector<std::string> IndexStatements(std::string_view database) {
+    struct Index {
+        std::string_view database;
+        std::string_view statement;
+    };
+    static constexpr Index kIndexes[] = {
+        {"ktrx02", "CREATE INDEX d_disease_name ON d_disease (name)"},
+        {"ktrx02", "CREATE INDEX d_disease_name_nocase ON d_disease (name COLLATE NOCASE)"},
+        {"ktrx02", "CREATE INDEX d_disease_py_nocase ON d_disease (py COLLATE NOCASE)"},
+        {"ktrx02", "CREATE INDEX d_disease_id ON d_disease (id)"},
+        {"ktrx02", "CREATE INDEX d_disease_category_name ON d_disease_category (name)"},
+        {"ktrx02",
+         "CREATE INDEX d_disease_category_relation_category ON d_disease_category_relation "
+         "(disease_category_id COLLATE NOCASE, disease_id)"},
+        {"ktrx02",
+         "CREATE INDEX d_disease_medicine_relation_disease ON d_disease_medicine_relation "
+         "(disease_id COLLATE NOCASE)"},
+        {"ktrx02", "CREATE INDEX clinic_region ON clinic (buwei, zhengzhuang)"},
+        {"ktrx03", "CREATE INDEX q_medicine_id_nocase ON q_medicine (id COLLATE NOCASE)"},
+        {"ktrx03", "CREATE INDEX q_medicine_name_nocase ON q_medicine (name COLLATE NOCASE)"},
+        {"ktrx03",
+         "CREATE INDEX q_medicine_brand_name_nocase ON q_medicine (brand_name COLLATE NOCASE)"},
+        {"ktrx03",
+         "CREATE INDEX q_medicine_pinyin_short_name_nocase ON q_medicine "
+         "(pinyin_short_name COLLATE NOCASE)"},
+        {"ktrx03",
+         "CREATE INDEX q_medicine_brand_pinyin_short_name_nocase ON q_medicine "
+         "(brand_pinyin_short_name COLLATE NOCASE)"},
+        {"ktrx03",
+         "CREATE INDEX q_medicine_manual_id_nocase ON q_medicine (manual_id COLLATE NOCASE)"},
+        {"ktrx03", "CREATE INDEX q_manual_id ON q_manual (id)"},
+        {"ktrx03", "CREATE INDEX q_manual_id_nocase ON q_manual (id COLLATE NOCASE)"},
+        {"ktrx03",
+         "CREATE INDEX q_ccmi_medicine_name_nocase ON q_ccmi (medicine_name COLLATE NOCASE)"},
+        {"ktrx03", "CREATE INDEX q_compatibility_desc_error ON q_compatibility_desc (error_id)"},
+        {"ktrx04", "CREATE INDEX n_news_title ON n_news (news_title)"},
+    };
+    std::vector<std::string> statements;
+    for (const Index& index : kIndexes) {
+        if (index.database == database) {
+            statements.emplace_back(index.statement);
+        }
+    }
+    return statements;
+}
+
+std::vector<MetaRow> BuildMetaRows() {
+    return {{store::kCollationMetaName, store::PinyinCollationIdentity()}};
 }
 
 }  // namespace zemorix::sampledb
