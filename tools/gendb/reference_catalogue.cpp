@@ -191,7 +191,14 @@ void ReferenceCatalogue::MakeDrugs() {
         const bool herbal = random.Percent(15);
         Term pure = DistinctNames(1, pureNames, [&] {
                         if (herbal) {
-                            return random.Pick(HerbalNames()) + random.Pick(HerbalEffects());
+                            Term name = random.Pick(HerbalNames()) + random.Pick(HerbalEffects());
+                            if (random.Percent(40)) {
+                                name = name + random.Pick(HerbalEffects());
+                            }
+                            const int roll = random.Below(100);
+                            return roll < 15   ? Term("复方", "fu fang") + name
+                                   : roll < 25 ? Term("小儿", "xiao er") + name
+                                               : name;
                         }
                         Term core = makeCore();
                         if (random.Percent(4)) {
