@@ -11,6 +11,7 @@
 #include "store/medical_databases.h"
 #include "store/shared_query.h"
 #include "store/sql_quote.h"
+#include "store/sqlite_handles.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -232,21 +233,95 @@ std::vector<CatalogueQuery> InfoQueries() {
     };
 }
 
-TEST(QueryCatalogue, EveryQueryTextRunsOnTheSampleDatabases) {
-    const std::unique_ptr<MedicalDatabases> databases =
-        MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
-    SharedQuery query;
+std::vector<CatalogueQuery> Catalogue() {
     std::vector<CatalogueQuery> catalogue = DiseaseQueries();
     for (const auto& part : {DrugQueries(), InfoQueries()}) {
         catalogue.insert(catalogue.end(), part.begin(), part.end());
     }
-    for (const CatalogueQuery& row : catalogue) {
+    return catalogue;
+}
+
+TEST(QueryCatalogue, EveryQueryTextRunsOnTheSampleDatabases) {
+    const std::unique_ptr<MedicalDatabases> databases =
+        MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
+    SharedQuery query;
+    for (const CatalogueQuery& row : Catalogue()) {
         SCOPED_TRACE(row.description + ": " + row.sql);
         try {
             query.Run((*databases).*row.connection, row.sql);
         } catch (const QueryError& error) {
             ADD_FAILURE() << "the engine refused the query: " << error.what();
         }
+    }
+}
+
+std::vector<std::string> QueryPlan(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &raw, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    StatementHandle statement(raw);
+    std::vector<std::string> plan;
+    while (raw != nullptr && sqlite3_step(raw) == SQLITE_ROW) {
+        plan.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 3)));
+    }
+    return plan;
+}
+
+// Whether a plan step reads a whole table or a whole index. Reading all of a partial index is
+// no scan of the table: it holds only the rows of its condition.
+bool ScansAll(sqlite3* db, const std::string& step) {
+    if (step.rfind("SCAN ", 0) != 0) {
+        return false;
+    }
+    const size_t index = step.find(" INDEX ");
+    if (index == std::string::npos) {
+        return true;
+    }
+    const std::string name = step.substr(index + 7);
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "select sql from sqlite_master where type = 'index' and name = ?1", -1,
+                       &raw, nullptr);
+    StatementHandle statement(raw);
+    sqlite3_bind_text(raw, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const bool partial =
+        sqlite3_step(raw) == SQLITE_ROW &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).find(" WHERE ") !=
+            std::string::npos;
+    return !partial;
+}
+
+// A query reads every row only when it has to: a pattern that begins with a wildcard (the
+// search's contains-matches) or no condition at all. Every other look-up -- prefixes, exact keys
+// written with like, =, the joins -- goes through an index, whatever the size of the data.
+TEST(QueryCatalogue, EveryLookUpUsesAnIndex) {
+    const std::unique_ptr<MedicalDatabases> databases =
+        MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
+    for (const CatalogueQuery& row : Catalogue()) {
+        const bool mayScan = row.sql.find("like '%") != std::string::npos ||
+                             row.sql.find("like'%") != std::string::npos ||
+                             row.sql.find("like  '%") != std::string::npos ||
+                             row.sql.find(" where ") == std::string::npos;
+        if (mayScan) {
+            continue;
+        }
+        sqlite3* db = ((*databases).*row.connection).handle();
+        for (const std::string& step : QueryPlan(db, row.sql)) {
+            EXPECT_FALSE(ScansAll(db, step))
+                << row.description << ": " << row.sql << "\n  " << step;
+        }
+    }
+}
+
+// The name indexes are ordered by PINYIN, which the sqlite3 shell lacks; the check needs it.
+TEST(QueryCatalogue, SampleDatabasesAreIntact) {
+    const std::unique_ptr<MedicalDatabases> databases =
+        MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
+    for (const DatabaseConnection* connection :
+         {&databases->DiseaseConnection, &databases->DrugConnection, &databases->InfoConnection}) {
+        SharedQuery query;
+        Recordset& rs = query.Run(*connection, "PRAGMA integrity_check");
+        EXPECT_EQ(rs.Field(0), "ok") << connection->path();
     }
 }
 

@@ -21,7 +21,9 @@ ColumnSchema Sorted(std::string name) {
 std::vector<TableSchema> MakeTables() {
     std::vector<TableSchema> tables;
     // Keys are INTEGER in some tables and TEXT in others on purpose: every query must give
-    // the same rows either way.
+    // the same rows either way. A key that a query matches with `like` is TEXT, so that its
+    // NOCASE index can serve the look-up (the engine cannot turn `like '12'` into a range over
+    // a numeric column, whose 12 matches as well).
     tables.push_back({"ktrx02",
                       "d_disease",
                       {Int("id"),
@@ -56,14 +58,14 @@ std::vector<TableSchema> MakeTables() {
     tables.push_back(
         {"ktrx03",
          "q_medicine",
-         {Int("id"), Text("generic_name"), Sorted("name"), Text("pure_name"), Text("brand_name"),
+         {Text("id"), Text("generic_name"), Sorted("name"), Text("pure_name"), Text("brand_name"),
           Text("english_name"), Text("pinyin_name"), Text("pinyin_short_name"),
           Text("brand_pinyin_short_name"), Text("manual_id"), Int("medicine_type"),
           Int("insurance_type"), Int("otc_type"), Int("basic_medicine"), Int("sportsman_forbidden"),
           Text("overview"), Text("disease_keywords")}});
     tables.push_back({"ktrx03",
                       "q_manual",
-                      {Int("id"),
+                      {Text("id"),
                        Text("medicine_name"),
                        Text("formula"),
                        Coded("structured"),
@@ -155,11 +157,17 @@ std::vector<std::string> IndexStatements(std::string_view database) {
         {"ktrx02", "CREATE INDEX d_disease_name ON d_disease (name)"},
         {"ktrx02", "CREATE INDEX d_disease_name_nocase ON d_disease (name COLLATE NOCASE)"},
         {"ktrx02", "CREATE INDEX d_disease_py_nocase ON d_disease (py COLLATE NOCASE)"},
-        {"ktrx02", "CREATE INDEX d_disease_id ON d_disease (id)"},
+        // Covers the department's disease list, which reads only the name by id.
+        {"ktrx02", "CREATE INDEX d_disease_id ON d_disease (id, name COLLATE BINARY)"},
         {"ktrx02", "CREATE INDEX d_disease_category_name ON d_disease_category (name)"},
         {"ktrx02",
          "CREATE INDEX d_disease_category_relation_category ON d_disease_category_relation "
          "(disease_category_id COLLATE NOCASE, disease_id)"},
+        // Choosing a department first clears the department slot, which runs the list query
+        // with `like ''`: no range serves an empty pattern, but this (empty) partial index does.
+        {"ktrx02",
+         "CREATE INDEX d_disease_category_relation_cleared ON d_disease_category_relation "
+         "(disease_id) WHERE disease_category_id LIKE ''"},
         {"ktrx02",
          "CREATE INDEX d_disease_medicine_relation_disease ON d_disease_medicine_relation "
          "(disease_id COLLATE NOCASE)"},
