@@ -68,15 +68,22 @@ void AppendSection(std::string& page, const Section& section, const store::Recor
 }  // namespace
 
 std::string DecodeSectionText(const std::string& stored, const store::FieldDecoder& decoder) {
-    const std::string decoded = decoder(stored);
-    std::string text;
-    text.reserve(decoded.size());
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        text += decoded[i];
-        if (decoded[i] == '"' && i + 1 < decoded.size() && decoded[i + 1] == '"') {
-            ++i;  // the pair becomes one quote; scanning goes on after it
-        }
+    std::string text = decoder(stored);
+    // Every "" becomes ", from left to right: each pair found drops its second quote, and the
+    // search goes on after the pair.
+    size_t write = text.find("\"\"");
+    if (write == std::string::npos) {
+        return text;
     }
+    size_t read = write;
+    while (read < text.size()) {
+        const size_t pair = text.find("\"\"", read);
+        const size_t end = pair == std::string::npos ? text.size() : pair + 1;
+        std::char_traits<char>::move(text.data() + write, text.data() + read, end - read);
+        write += end - read;
+        read = pair == std::string::npos ? end : end + 1;
+    }
+    text.resize(write);
     return text;
 }
 

@@ -80,8 +80,8 @@ SqliteHandle OpenImmutable(const std::string& path) {
 
 void CheckPassword(sqlite3* db, const std::string& path, const std::string& password) {
     sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db, "select value from meta where name = 'password'", -1,
-                           &rawStatement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "select value from meta where name = 'password'", -1, &rawStatement,
+                           nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db);
         if (message.find("no such table") != std::string::npos) {
             Fail(path, "缺少 meta 表，不是本程序的数据库。");
@@ -161,6 +161,7 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     // Sorts and temporary results stay in memory: the program writes no file, not even a
     // temporary one.
     Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
+    statements_ = std::make_unique<StatementCache>(db_.get());
 }
 
 std::string DatabaseConnection::Meta(const std::string& key) const {

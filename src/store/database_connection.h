@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 
 #include "store/sqlite_handles.h"
+#include "store/statement_cache.h"
 
 namespace zemorix::store {
 
@@ -24,6 +26,9 @@ class DatabaseConnection {
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_.get(); }
 
+    // The statements kept for reuse on this connection.
+    StatementCache& Statements() const { return *statements_; }
+
     // A value of the meta table ("" when absent).
     std::string Meta(const std::string& key) const;
 
@@ -34,6 +39,7 @@ class DatabaseConnection {
     std::string name_;
     std::string path_;
     SqliteHandle db_;
+    std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
     bool rebuiltInMemory_ = false;
 };
 

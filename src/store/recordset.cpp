@@ -1,66 +1,115 @@
 #include "store/recordset.h"
 
 #include "store/ascii_case.h"
-#include "store/sqlite_handles.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
 
 void Recordset::Open(sqlite3* db, const std::string& sql) {
     Close();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        throw QueryError(sqlite3_errmsg(db));
+    Start(db, StatementCache::PrepareOnce(db, sql));
+}
+
+void Recordset::Open(StatementCache& statements, const std::string& sql) {
+    Close();
+    StatementCache::Lease statement = statements.Prepare(sql);
+    Start(sqlite3_db_handle(statement.get()), std::move(statement));
+}
+
+void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {
+    if (!statement) {
+        throw QueryError(sqlite3_errmsg(db));  // a text without a statement
     }
-    StatementHandle statement(raw);
     const int columnCount = sqlite3_column_count(statement.get());
     std::vector<std::string> columns;
     for (int i = 0; i < columnCount; ++i) {
         const char* name = sqlite3_column_name(statement.get(), i);
         columns.emplace_back(name != nullptr ? name : "");
     }
-    std::vector<std::vector<std::optional<std::string>>> rows;
-    for (;;) {
-        const int rc = sqlite3_step(statement.get());
-        if (rc == SQLITE_DONE) {
-            break;
-        }
-        if (rc != SQLITE_ROW) {
-            throw QueryError(sqlite3_errmsg(db));
-        }
-        std::vector<std::optional<std::string>> row;
-        row.reserve(static_cast<size_t>(columnCount));
-        for (int i = 0; i < columnCount; ++i) {
-            if (sqlite3_column_type(statement.get(), i) == SQLITE_NULL) {
-                row.emplace_back(std::nullopt);
-            } else {
-                const auto* text = sqlite3_column_text(statement.get(), i);
-                const int bytes = sqlite3_column_bytes(statement.get(), i);
-                row.emplace_back(
-                    std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    db_ = db;
+    statement_ = std::move(statement);
+    live_ = true;
+    // The first row, so that the end of the set is known at once.
+    const bool any = Step();
     columns_ = std::move(columns);
-    rows_ = std::move(rows);
-    current_ = 0;
+    end_ = !any;
+    if (!any) {
+        count_ = 0;
+    }
     open_ = true;
+}
+
+bool Recordset::Step() const {
+    const int rc = sqlite3_step(statement_.get());
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    statement_.Release();
+    live_ = false;
+    if (rc != SQLITE_DONE) {
+        throw QueryError(message);
+    }
+    return false;
+}
+
+Recordset::Row Recordset::CopyCurrentRow() const {
+    Row row;
+    row.reserve(columns_.size());
+    sqlite3_stmt* statement = statement_.get();
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (sqlite3_column_type(statement, i) == SQLITE_NULL) {
+            row.emplace_back(std::nullopt);
+        } else {
+            const auto* text = sqlite3_column_text(statement, i);
+            const int bytes = sqlite3_column_bytes(statement, i);
+            row.emplace_back(
+                std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+        }
+    }
+    return row;
+}
+
+int Recordset::RecordCount() const {
+    if (!count_) {
+        // Only ever while the statement holds the current row: keep it and every row after it.
+        rows_.push_back(CopyCurrentRow());
+        while (Step()) {
+            rows_.push_back(CopyCurrentRow());
+        }
+        next_ = 0;
+        count_ = position_ + static_cast<int>(rows_.size());
+    }
+    return *count_;
 }
 
 void Recordset::Close() {
     open_ = false;
+    statement_.Release();
+    db_ = nullptr;
+    live_ = false;
     columns_.clear();
     rows_.clear();
-    current_ = 0;
+    next_ = 0;
+    position_ = 0;
+    count_.reset();
+    end_ = true;
 }
 
 void Recordset::MoveNext() {
     if (EndOfSet()) {
         throw QueryError("无当前记录：已到结果集末尾。");
     }
-    ++current_;
+    ++position_;
+    if (live_) {
+        if (!Step()) {
+            count_ = position_;
+            end_ = true;
+        }
+        return;
+    }
+    ++next_;
+    end_ = next_ >= rows_.size();
 }
 
 int Recordset::ColumnIndex(std::string_view column) const {
@@ -72,14 +121,13 @@ int Recordset::ColumnIndex(std::string_view column) const {
     throw QueryError("结果集中没有列 " + std::string(column) + "。");
 }
 
-const std::optional<std::string>& Recordset::Cell(int position) const {
+void Recordset::CheckField(int position) const {
     if (EndOfSet()) {
         throw QueryError("无当前记录：结果集为空或已到末尾。");
     }
     if (position < 0 || position >= FieldCount()) {
         throw QueryError("结果集中没有第 " + std::to_string(position) + " 列。");
     }
-    return rows_[current_][static_cast<size_t>(position)];
 }
 
 std::string Recordset::Field(std::string_view column) const {
@@ -87,7 +135,15 @@ std::string Recordset::Field(std::string_view column) const {
 }
 
 std::string Recordset::Field(int position) const {
-    return Cell(position).value_or("");
+    CheckField(position);
+    if (!live_) {
+        return rows_[next_][static_cast<size_t>(position)].value_or("");
+    }
+    const auto* text = sqlite3_column_text(statement_.get(), position);
+    return text == nullptr
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(text),
+                             static_cast<size_t>(sqlite3_column_bytes(statement_.get(), position)));
 }
 
 bool Recordset::IsNull(std::string_view column) const {
@@ -95,7 +151,11 @@ bool Recordset::IsNull(std::string_view column) const {
 }
 
 bool Recordset::IsNull(int position) const {
-    return !Cell(position).has_value();
+    CheckField(position);
+    if (!live_) {
+        return !rows_[next_][static_cast<size_t>(position)].has_value();
+    }
+    return sqlite3_column_type(statement_.get(), position) == SQLITE_NULL;
 }
 
 }  // namespace zemorix::store

@@ -8,7 +8,7 @@ Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sq
     if (trace_) {
         trace_(connection, SqlText);
     }
-    SharedRecordset.Open(connection.handle(), SqlText);
+    SharedRecordset.Open(connection.Statements(), SqlText);
     return SharedRecordset;
 }
 
