@@ -59,15 +59,16 @@ void AppendSection(std::string& page, const Section& section, const store::Recor
     if (!record.IsPresent(section.position)) {
         return;
     }
-    const std::string stored = record.Field(section.position);
+    const std::string_view stored = record.FieldView(section.position);
     Append(page, section.heading,
-           section.treatment == Treatment::Decoded ? DecodeSectionText(stored, decoder) : stored,
+           section.treatment == Treatment::Decoded ? DecodeSectionText(stored, decoder)
+                                                   : std::string(stored),
            section.closing);
 }
 
 }  // namespace
 
-std::string DecodeSectionText(const std::string& stored, const store::FieldDecoder& decoder) {
+std::string DecodeSectionText(std::string_view stored, const store::FieldDecoder& decoder) {
     std::string text = decoder(stored);
     // Every "" becomes ", from left to right: each pair found drops its second quote, and the
     // search goes on after the pair.
@@ -100,8 +101,8 @@ std::string BuildDiseasePage(const store::Recordset& record, const store::FieldD
         AppendSection(page, section, record, decoder);
     }
     if (record.IsPresent(kOverviewEncoded)) {
-        Append(page, kOverviewHeading, DecodeSectionText(record.Field(kOverviewEncoded), decoder),
-               ParagraphBreak);
+        Append(page, kOverviewHeading,
+               DecodeSectionText(record.FieldView(kOverviewEncoded), decoder), ParagraphBreak);
     } else if (record.IsPresent(kOverviewPlain)) {
         Append(page, kOverviewHeading, record.Field(kOverviewPlain), ParagraphBreak);
     }
@@ -109,7 +110,7 @@ std::string BuildDiseasePage(const store::Recordset& record, const store::FieldD
         AppendSection(page, section, record, decoder);
     }
     if (record.IsPresent("prompt")) {
-        Append(page, kPromptHeading, DecodeSectionText(record.Field("prompt"), decoder),
+        Append(page, kPromptHeading, DecodeSectionText(record.FieldView("prompt"), decoder),
                ParagraphBreak);
     }
     return page;

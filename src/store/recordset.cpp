@@ -53,32 +53,34 @@ bool Recordset::Step() const {
     return false;
 }
 
-Recordset::Row Recordset::CopyCurrentRow() const {
-    Row row;
-    row.reserve(columns_.size());
+void Recordset::KeepCurrentRow() const {
     sqlite3_stmt* statement = statement_.get();
     for (int i = 0; i < FieldCount(); ++i) {
-        if (sqlite3_column_type(statement, i) == SQLITE_NULL) {
-            row.emplace_back(std::nullopt);
+        const auto* text = sqlite3_column_text(statement, i);
+        if (text == nullptr) {
+            keptFields_.push_back({kept_.size(), -1});
         } else {
-            const auto* text = sqlite3_column_text(statement, i);
             const int bytes = sqlite3_column_bytes(statement, i);
-            row.emplace_back(
-                std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
+            keptFields_.push_back({kept_.size(), bytes});
+            kept_.append(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
         }
     }
-    return row;
+    ++keptRows_;
+}
+
+const Recordset::KeptField& Recordset::Kept(int position) const {
+    return keptFields_[next_ * columns_.size() + static_cast<size_t>(position)];
 }
 
 int Recordset::RecordCount() const {
     if (!count_) {
         // Only ever while the statement holds the current row: keep it and every row after it.
-        rows_.push_back(CopyCurrentRow());
+        KeepCurrentRow();
         while (Step()) {
-            rows_.push_back(CopyCurrentRow());
+            KeepCurrentRow();
         }
         next_ = 0;
-        count_ = position_ + static_cast<int>(rows_.size());
+        count_ = position_ + static_cast<int>(keptRows_);
     }
     return *count_;
 }
@@ -89,7 +91,9 @@ void Recordset::Close() {
     db_ = nullptr;
     live_ = false;
     columns_.clear();
-    rows_.clear();
+    kept_.clear();
+    keptFields_.clear();
+    keptRows_ = 0;
     next_ = 0;
     position_ = 0;
     count_.reset();
@@ -109,7 +113,7 @@ void Recordset::MoveNext() {
         return;
     }
     ++next_;
-    end_ = next_ >= rows_.size();
+    end_ = next_ >= keptRows_;
 }
 
 int Recordset::ColumnIndex(std::string_view column) const {
@@ -131,19 +135,31 @@ void Recordset::CheckField(int position) const {
 }
 
 std::string Recordset::Field(std::string_view column) const {
-    return Field(ColumnIndex(column));
+    return std::string(FieldView(column));
 }
 
 std::string Recordset::Field(int position) const {
+    return std::string(FieldView(position));
+}
+
+std::string_view Recordset::FieldView(std::string_view column) const {
+    return FieldView(ColumnIndex(column));
+}
+
+std::string_view Recordset::FieldView(int position) const {
     CheckField(position);
     if (!live_) {
-        return rows_[next_][static_cast<size_t>(position)].value_or("");
+        const KeptField& field = Kept(position);
+        return field.length < 0 ? std::string_view()
+                                : std::string_view(kept_).substr(field.offset,
+                                                                 static_cast<size_t>(field.length));
     }
     const auto* text = sqlite3_column_text(statement_.get(), position);
     return text == nullptr
-               ? std::string()
-               : std::string(reinterpret_cast<const char*>(text),
-                             static_cast<size_t>(sqlite3_column_bytes(statement_.get(), position)));
+               ? std::string_view()
+               : std::string_view(
+                     reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(statement_.get(), position)));
 }
 
 bool Recordset::IsNull(std::string_view column) const {
@@ -153,7 +169,7 @@ bool Recordset::IsNull(std::string_view column) const {
 bool Recordset::IsNull(int position) const {
     CheckField(position);
     if (!live_) {
-        return !rows_[next_][static_cast<size_t>(position)].has_value();
+        return Kept(position).length < 0;
     }
     return sqlite3_column_type(statement_.get(), position) == SQLITE_NULL;
 }

@@ -40,27 +40,39 @@ class Recordset {
     bool IsNull(std::string_view column) const;
     bool IsNull(int position) const;
     // Present: neither null nor the empty text.
-    bool IsPresent(std::string_view column) const { return !Field(column).empty(); }
-    bool IsPresent(int position) const { return !Field(position).empty(); }
+    bool IsPresent(std::string_view column) const { return !FieldView(column).empty(); }
+    bool IsPresent(int position) const { return !FieldView(position).empty(); }
+    // A field without a copy, for reading long texts: valid until the result set moves,
+    // counts its records or closes.
+    std::string_view FieldView(std::string_view column) const;
+    std::string_view FieldView(int position) const;
 
   private:
-    using Row = std::vector<std::optional<std::string>>;
+    // A field of a row kept in `kept_`: where its text starts and how long it is (-1: NULL).
+    struct KeptField {
+        size_t offset;
+        long length;
+    };
 
     void Start(sqlite3* db, StatementCache::Lease statement);
     // Steps the statement to its next row; false at its end (the statement is then given back).
     bool Step() const;
-    Row CopyCurrentRow() const;
+    void KeepCurrentRow() const;
+    const KeptField& Kept(int position) const;
     int ColumnIndex(std::string_view column) const;
     void CheckField(int position) const;
 
     bool open_ = false;
     std::vector<std::string> columns_;
     // While `live_`, the current row is the statement's; once the count was asked, the rest of
-    // the rows are in `rows_` and the current one is rows_[next_].
+    // the rows are kept, their texts one after another in `kept_` and their fields in
+    // `keptFields_`, and the current one is kept row `next_`.
     mutable sqlite3* db_ = nullptr;
     mutable StatementCache::Lease statement_;
     mutable bool live_ = false;
-    mutable std::vector<Row> rows_;
+    mutable std::string kept_;
+    mutable std::vector<KeptField> keptFields_;
+    mutable size_t keptRows_ = 0;
     mutable size_t next_ = 0;
     mutable int position_ = 0;  // rows before the current one
     mutable std::optional<int> count_;
