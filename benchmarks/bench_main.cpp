@@ -67,6 +67,7 @@ int PrintPlans() {
     std::set<std::string> shown;
     for (const zemorix::bench::PlannedAction& action : zemorix::bench::PlannedActions()) {
         zemorix::bench::ProgramOnFolder program;
+        action.prepare(program.form());
         const zemorix::bench::QueryScript queries =
             zemorix::bench::CaptureQueries(program.form(), [&] { action.run(program.form()); });
         std::cout << "== " << action.name << "\n";

@@ -97,8 +97,9 @@ void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts) {
     benchmark::DoNotOptimize(bytes);
 }
 
-int RegisterPlannedAction(std::string name, std::function<void(shell::Form1&)> run) {
-    Actions().push_back({std::move(name), std::move(run)});
+int RegisterPlannedAction(std::string name, std::function<void(shell::Form1&)> prepare,
+                          std::function<void(shell::Form1&)> run) {
+    Actions().push_back({std::move(name), std::move(prepare), std::move(run)});
     return static_cast<int>(Actions().size());
 }
 

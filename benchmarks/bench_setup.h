@@ -70,14 +70,16 @@ class BareEngine {
 // The bare side of a benchmark: the scripts run in turn, one script per iteration.
 void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts);
 
-// An action whose queries `zemorix-bench --plans` shows with the engine's query plans. `run`
-// starts from a freshly loaded window and does everything the action needs.
+// An action whose queries `zemorix-bench --plans` shows with the engine's query plans:
+// `prepare` brings a freshly loaded window to where the action starts, `run` is the action.
 struct PlannedAction {
     std::string name;
+    std::function<void(shell::Form1&)> prepare;
     std::function<void(shell::Form1&)> run;
 };
 // For use at namespace scope: `const int kRegistered = RegisterPlannedAction(...)`.
-int RegisterPlannedAction(std::string name, std::function<void(shell::Form1&)> run);
+int RegisterPlannedAction(std::string name, std::function<void(shell::Form1&)> prepare,
+                          std::function<void(shell::Form1&)> run);
 const std::vector<PlannedAction>& PlannedActions();
 
 }  // namespace zemorix::bench

@@ -136,18 +136,20 @@ BENCHMARK(OpenDiseaseSummaryProgram)
 BENCHMARK(OpenDiseaseSummaryBare)->Name("OpenDiseaseSummary/bare")->Unit(benchmark::kMicrosecond);
 
 const int kPlans[] = {
-    RegisterPlannedAction("enter the disease module", [](Form1& f) { f.Label1.UserClick(); }),
-    RegisterPlannedAction("choose a department and open a disease",
-                          [](Form1& f) {
-                              f.Label1.UserClick();
-                              f.Combo1.UserSelect(1);
-                              f.List6.UserSelect(1);
-                          }),
-    RegisterPlannedAction("disease summary",
-                          [](Form1& f) {
-                              FillRelatedDiseases(f);
-                              f.List2.UserSelect(0);
-                          }),
+    RegisterPlannedAction(
+        "enter the disease module", [](Form1&) {}, [](Form1& f) { f.Label1.UserClick(); }),
+    RegisterPlannedAction(
+        "choose a department", [](Form1& f) { f.Label1.UserClick(); },
+        [](Form1& f) { f.Combo1.UserSelect(1); }),
+    RegisterPlannedAction(
+        "open a disease page",
+        [](Form1& f) {
+            f.Label1.UserClick();
+            f.Combo1.UserSelect(1);
+        },
+        [](Form1& f) { f.List6.UserSelect(1); }),
+    RegisterPlannedAction("disease summary", FillRelatedDiseases,
+                          [](Form1& f) { f.List2.UserSelect(1); }),
 };
 
 }  // namespace

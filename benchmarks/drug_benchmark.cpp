@@ -49,11 +49,8 @@ BENCHMARK(OpenDrugSummaryProgram)->Name("OpenDrugSummary/program")->Unit(benchma
 BENCHMARK(OpenDrugSummaryBare)->Name("OpenDrugSummary/bare")->Unit(benchmark::kMicrosecond);
 
 const int kPlans[] = {
-    RegisterPlannedAction("related-drug summary",
-                          [](Form1& f) {
-                              FillRelatedDrugs(f);
-                              f.List3.UserSelect(0);
-                          }),
+    RegisterPlannedAction("related-drug summary", FillRelatedDrugs,
+                          [](Form1& f) { f.List3.UserSelect(1); }),
 };
 
 }  // namespace
