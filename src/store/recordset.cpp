@@ -1,5 +1,7 @@
 #include "store/recordset.h"
 
+#include <algorithm>
+
 #include "store/ascii_case.h"
 #include "store/store_error.h"
 
@@ -55,14 +57,25 @@ bool Recordset::Step() const {
 
 void Recordset::KeepCurrentRow() const {
     sqlite3_stmt* statement = statement_.get();
+    // The row's texts first, so that they are added with one allocation at most.
+    const size_t first = keptFields_.size();
+    size_t total = 0;
     for (int i = 0; i < FieldCount(); ++i) {
-        const auto* text = sqlite3_column_text(statement, i);
-        if (text == nullptr) {
-            keptFields_.push_back({kept_.size(), -1});
-        } else {
-            const int bytes = sqlite3_column_bytes(statement, i);
-            keptFields_.push_back({kept_.size(), bytes});
-            kept_.append(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+        const long length = sqlite3_column_text(statement, i) == nullptr
+                                ? -1
+                                : static_cast<long>(sqlite3_column_bytes(statement, i));
+        keptFields_.push_back({0, length});
+        total += length < 0 ? 0 : static_cast<size_t>(length);
+    }
+    if (kept_.capacity() < kept_.size() + total) {
+        kept_.reserve(std::max(kept_.size() + total, 2 * kept_.capacity()));
+    }
+    for (int i = 0; i < FieldCount(); ++i) {
+        KeptField& field = keptFields_[first + static_cast<size_t>(i)];
+        field.offset = kept_.size();
+        if (field.length > 0) {
+            kept_.append(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                         static_cast<size_t>(field.length));
         }
     }
     ++keptRows_;
