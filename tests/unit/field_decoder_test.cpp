@@ -108,6 +108,43 @@ TEST(GbkDecoder, GivesIcusOutputByteForByte) {
     }
 }
 
+// Any bytes at all, encoded under a key: the decoder gives ICU's conversion of those bytes,
+// whether they are clean GBK (the one-pass path) or not (the path through ICU).
+TEST(FieldDecoder, GivesIcusConversionOfTheDecodedBytes) {
+    const DecoderKey key = *ParseDecoderKey("5a3c9e017bd24f6688aa");
+    const FieldDecoder decode(key);
+    std::uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 0xFF);
+    };
+    for (int run = 0; run < 3000; ++run) {
+        std::string bytes;
+        const int length = 1 + next() % 60;
+        for (int i = 0; i < length; ++i) {
+            const int pick = next();
+            if (pick < 150) {  // mostly common Chinese and ASCII, sometimes any byte
+                bytes += static_cast<char>(0xB0 + next() % 0x40);
+                bytes += static_cast<char>(0xA1 + next() % 0x5E);
+            } else if (pick < 240) {
+                bytes += static_cast<char>(0x20 + next() % 0x5F);
+            } else {
+                bytes += static_cast<char>(next());
+            }
+        }
+        std::string encoded;
+        for (size_t j = 0; j < bytes.size(); ++j) {
+            const int value = static_cast<std::uint8_t>(bytes[j]) ^ key[j % key.size()];
+            encoded += DecoderAlphabet[static_cast<size_t>(value % 62)];
+            encoded += DecoderAlphabet[static_cast<size_t>(value / 62)];
+        }
+        ASSERT_EQ(decode(encoded), GbkToUtf8(bytes)) << run;
+        // A failing pair anywhere still empties the whole text.
+        ASSERT_EQ(decode(encoded + "af"), "") << run;
+        ASSERT_EQ(decode("af" + encoded), "") << run;
+    }
+}
+
 TEST(FieldDecoder, KeyText) {
     EXPECT_TRUE(ParseDecoderKey("00112233445566778899").has_value());
     EXPECT_EQ(DecoderKeyToHex(*ParseDecoderKey("00112233445566778899")), "00112233445566778899");
