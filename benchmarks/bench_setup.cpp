@@ -1,7 +1,9 @@
 #include "bench_setup.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "store/ascii_case.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::bench {
@@ -60,7 +62,7 @@ sqlite3* BareEngine::Handle(std::string_view connection) const {
     throw std::invalid_argument("no connection " + std::string(connection));
 }
 
-size_t BareEngine::Run(const QueryScript& queries) const {
+size_t BareEngine::Run(const QueryScript& queries, const std::vector<std::string>& columns) const {
     size_t bytes = 0;
     for (const CapturedQuery& query : queries) {
         sqlite3* db = Handle(query.connection);
@@ -70,10 +72,19 @@ size_t BareEngine::Run(const QueryScript& queries) const {
             throw std::runtime_error(sqlite3_errmsg(db));
         }
         store::StatementHandle statement(raw);
-        const int columns = sqlite3_column_count(raw);
+        std::vector<int> read;
+        for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+            const std::string_view name = sqlite3_column_name(raw, i);
+            if (columns.empty() ||
+                std::any_of(columns.begin(), columns.end(), [name](const std::string& column) {
+                    return store::EqualsIgnoringAsciiCase(column, name);
+                })) {
+                read.push_back(i);
+            }
+        }
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
+            for (int i : read) {
                 if (sqlite3_column_text(raw, i) != nullptr) {
                     bytes += static_cast<size_t>(sqlite3_column_bytes(raw, i));
                 }
@@ -86,12 +97,13 @@ size_t BareEngine::Run(const QueryScript& queries) const {
     return bytes;
 }
 
-void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts) {
+void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts,
+             const std::vector<std::string>& columns) {
     BareEngine engine;
     size_t bytes = 0;
     size_t next = 0;
     for (auto _ : state) {
-        bytes += engine.Run(scripts[next]);
+        bytes += engine.Run(scripts[next], columns);
         next = (next + 1) % scripts.size();
     }
     benchmark::DoNotOptimize(bytes);

@@ -59,16 +59,19 @@ class BareEngine {
     BareEngine();
 
     sqlite3* Handle(std::string_view connection) const;
-    // Runs the queries in order; returns the number of text bytes read, so the reading cannot
-    // be left out by the compiler.
-    size_t Run(const QueryScript& queries) const;
+    // Runs the queries in order, reading every column, or only the named ones (without regard
+    // to case) where a handler reads only those; returns the number of text bytes read, so the
+    // reading cannot be left out by the compiler.
+    size_t Run(const QueryScript& queries, const std::vector<std::string>& columns = {}) const;
 
   private:
     std::unique_ptr<store::MedicalDatabases> databases_;
 };
 
-// The bare side of a benchmark: the scripts run in turn, one script per iteration.
-void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts);
+// The bare side of a benchmark: the scripts run in turn, one script per iteration, reading
+// every column or only the named ones.
+void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts,
+             const std::vector<std::string>& columns = {});
 
 // An action whose queries `zemorix-bench --plans` shows with the engine's query plans:
 // `prepare` brings a freshly loaded window to where the action starts, `run` is the action.
