@@ -26,7 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Iteration) {
                 times_.emplace(name, run.GetAdjustedCPUTime());
             } else if (run.aggregate_name == "median") {
@@ -35,16 +36,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
+    // "OpenDrugTab/program/2" pairs with "OpenDrugTab/bare/2" and is shown as "OpenDrugTab/2".
     void Finalize() override {
         ConsoleReporter::Finalize();
         bool header = false;
         for (const auto& [name, time] : times_) {
-            const size_t slash = name.rfind("/program");
-            if (slash == std::string::npos || slash + 8 != name.size()) {
+            const size_t side = name.find("/program");
+            if (side == std::string::npos) {
                 continue;
             }
-            const std::string base = name.substr(0, slash);
-            auto bare = times_.find(base + "/bare");
+            const std::string rest = name.substr(side + 8);
+            auto bare = times_.find(name.substr(0, side) + "/bare" + rest);
             if (bare == times_.end() || bare->second <= 0) {
                 continue;
             }
@@ -53,7 +55,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                             "bare", "ratio");
                 header = true;
             }
-            std::printf("%-36s %12.1f %12.1f %8.2f\n", base.c_str(), time, bare->second,
+            const std::string shown = name.substr(0, side) + rest;
+            std::printf("%-36s %12.1f %12.1f %8.2f\n", shown.c_str(), time, bare->second,
                         time / bare->second);
         }
     }

@@ -1,6 +1,7 @@
 #include "bench_setup.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "store/ascii_case.h"
@@ -30,7 +31,11 @@ void SetDatabaseFolder(std::string folder) {
 }
 
 ProgramOnFolder::ProgramOnFolder()
-    : program_(desktop_, [] { return store::MedicalDatabases::OpenInFolder(DatabaseFolder()); }) {
+    : program_(
+          desktop_, [] { return store::MedicalDatabases::OpenInFolder(DatabaseFolder()); },
+          // The images beside the databases' folder, as KVXQ stands beside DB.
+          app::Program::ImageFolderIn(
+              std::filesystem::absolute(DatabaseFolder()).parent_path().string())) {
     desktop_.clipboard = &clipboard_;
     shell::Form1& f = form();
     f.Load();

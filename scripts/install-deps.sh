@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config clang-format
     libsqlite3-dev libicu-dev sqlite3
+    mdbtools-dev mdbtools
     libgtest-dev googletest libbenchmark-dev
     qt6-base-dev qt6-webengine-dev libgl-dev
     fonts-arphic-uming

@@ -2,10 +2,22 @@
 
 namespace zemorix::app {
 
-Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases)
-    : form1_(desktop, std::move(openDatabases)) {
+Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
+                 const std::string& imageFolder)
+    : form1_(desktop, std::move(openDatabases)),
+      form2_(desktop, form1_),
+      form3_(desktop, form1_),
+      drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
+    search_.Bind();
+    viewAll_.Bind();
+    symptom_.Bind();
+    info_.Bind();
+    // "禁忌" opens the compatibility window, "配伍" the special-population window.
+    form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
+    form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
+    form1_.SetSecondaryWindows({&form2_, &form3_});
 }
 
 }  // namespace zemorix::app

@@ -58,11 +58,13 @@ DesktopSession::~DesktopSession() {
 bool DesktopSession::Start(const FailureReporter& report) {
     desktop_.screen = PrimaryScreen();
     desktop_.clipboard = &clipboard_;
-    program_ = std::make_unique<app::Program>(desktop_, [folder = programFolder_] {
-        return store::MedicalDatabases::OpenInProgramFolder(folder);
-    });
+    desktop_.modalHost = &modalHost_;
+    program_ = std::make_unique<app::Program>(
+        desktop_,
+        [folder = programFolder_] { return store::MedicalDatabases::OpenInProgramFolder(folder); },
+        app::Program::ImageFolderIn(programFolder_));
     // The view exists before Load so that it mirrors every step of the start-up.
-    view_ = std::make_unique<MainWindowView>(program_->Form1());
+    view_ = std::make_unique<WindowView>(program_->Form1(), boundary_);
     try {
         view_->RunModel([this] { program_->Form1().Load(); });
     } catch (const std::exception& error) {

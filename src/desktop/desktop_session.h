@@ -5,12 +5,17 @@
 #include <string>
 
 #include "app/program.h"
-#include "desktop/main_window_view.h"
+#include "desktop/delivery_boundary.h"
+#include "desktop/modal_dialog_host.h"
 #include "desktop/qt_clipboard.h"
+#include "desktop/window_view.h"
 #include "forms/window.h"
 #include "shell/form1.h"
 
 namespace zemorix::desktop {
+
+// The main window is shown by the view of any window.
+using MainWindowView = WindowView;
 
 // The font configuration shipped beside the program.
 inline constexpr const char* kFontConfigFileName = "zemorix-fonts.conf";
@@ -23,8 +28,9 @@ void PrepareProcess();
 // Shows a start-up failure: one critical message box titled with the window's name.
 void ShowStartupFailure(const std::string& message);
 
-// The program as it runs: the desktop (screen, clipboard), Form1 on the databases in the
-// program folder, and its view. main() and the GUI tests set up through this one class.
+// The program as it runs: the desktop (screen, clipboard, modal dialogs), Form1 on the
+// databases in the program folder, and its view. main() and the GUI tests set up through this one
+// class.
 class DesktopSession {
   public:
     using FailureReporter = std::function<void(const std::string& message)>;
@@ -41,15 +47,17 @@ class DesktopSession {
     void Show();
 
     shell::Form1& Form() { return program_->Form1(); }
-    MainWindowView& View() { return *view_; }
+    WindowView& View() { return *view_; }
     QtClipboard& Clipboard() { return clipboard_; }
 
   private:
     std::string programFolder_;
     QtClipboard clipboard_;
+    DeliveryBoundary boundary_;
+    ModalDialogHost modalHost_{boundary_};
     forms::Desktop desktop_;
     std::unique_ptr<app::Program> program_;
-    std::unique_ptr<MainWindowView> view_;
+    std::unique_ptr<WindowView> view_;
 };
 
 }  // namespace zemorix::desktop

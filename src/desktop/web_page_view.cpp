@@ -1,6 +1,7 @@
 #include "desktop/web_page_view.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QWebEngineSettings>
 
@@ -25,7 +26,9 @@ void WebPageView::StartBlank() {
         return;
     }
     blankStarted_ = true;
-    setUrl(QUrl(QStringLiteral("about:blank")));
+    // An empty page that counts as a local file in the program folder, not about:blank: the
+    // engine refuses file URLs (the package-insert images beside the program) to about:blank.
+    setHtml(QString(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
 }
 
 void WebPageView::WritePage(const std::string& page) {

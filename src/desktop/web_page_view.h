@@ -7,7 +7,7 @@
 
 namespace zemorix::desktop {
 
-// The web view of a window: it loads about:blank once, and every page is then written into
+// The web view of a window: it loads a blank page once, and every page is then written into
 // that document by script. Writes made before the blank page has loaded wait for it. It never
 // shows a context menu.
 class WebPageView : public QWebEngineView {
@@ -15,7 +15,7 @@ class WebPageView : public QWebEngineView {
   public:
     explicit WebPageView(QWidget* parent = nullptr);
 
-    // Starts the one navigation, to about:blank.
+    // Starts the one navigation, to the blank page.
     void StartBlank();
     bool BlankStarted() const { return blankStarted_; }
     bool BlankLoaded() const { return blankLoaded_; }

@@ -1,52 +1,33 @@
 #include "drug/drug_module.h"
 
+#include <utility>
+
+#include "drug/image_folder.h"
 #include "shell/form1.h"
-#include "shell/html_fragments.h"
-#include "store/sql_quote.h"
 
 namespace zemorix::drug {
 
-using store::QuotedExactLike;
-
-namespace {
-
-// Row `index` of a list, or "" when there is no such row (nothing selected).
-std::string RowOrEmpty(const forms::ListBox& list, int index) {
-    return index >= 0 && index < list.ListCount() ? list.List(index) : std::string();
-}
-
-}  // namespace
+DrugModule::DrugModule(shell::Form1& form, const std::string& imageFolder)
+    : form_(form), imageFolderUrl_(drug::ImageFolderUrl(imageFolder)) {}
 
 void DrugModule::Bind() {
     shell::Form1& f = form_;
+    f.Label3.Click = [this] { Label3_Click(); };
+    f.Text16.Change = [this] { Text16_Change(); };
     f.List3.Click = [this] { List3_Click(); };
-}
-
-void DrugModule::List3_Click() {
-    shell::Form1& f = form_;
-    f.Text3.SetText(RowOrEmpty(f.List4, f.List3.ListIndex()));
-    f.Text8.SetText("");
-    f.Label2.SetCaption(f.List3.Text());
-    if (f.Label2.Caption() == shell::NoResultLine) {
-        f.ShowHtmlPage(f.WebBrowser1, f.Label2.Caption());
-        return;
+    f.Combo1Branches.Register(kModuleNumber, [this] { Combo1_Click(); });
+    f.List6Branches.Register(kModuleNumber, [this] { List6_Click(); });
+    // A tab's caption label does exactly what the picture under it does.
+    const std::pair<InsertTab, std::pair<forms::Control*, forms::Control*>> tabs[] = {
+        {InsertTab::BasicInformation, {&f.Picture4, &f.Label12}},
+        {InsertTab::Indications, {&f.Picture5, &f.Label13}},
+        {InsertTab::Precautions, {&f.Picture6, &f.Label14}},
+        {InsertTab::CommonQuestions, {&f.Picture7, &f.Label15}},
+    };
+    for (const auto& [tab, controls] : tabs) {
+        controls.first->Click = [this, tab] { ShowTab(tab); };
+        controls.second->Click = [this, tab] { ShowTab(tab); };
     }
-
-    store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection,
-                                         "select * from q_medicine where id like " +
-                                             QuotedExactLike(f.Text3.Text()) + " order by name");
-    while (!rs.EndOfSet()) {
-        f.Text4.SetText(rs.IsPresent("overview") ? rs.Field("overview")
-                                                 : std::string(shell::ViewAllHint));
-        f.Text2.SetText(rs.IsPresent("disease_keywords") ? rs.Field("disease_keywords")
-                                                         : std::string(shell::NoRelatedTerms));
-        if (rs.IsPresent("manual_id")) {
-            f.Text8.SetText(rs.Field("manual_id"));
-        }
-        rs.MoveNext();
-    }
-    rs.Close();
-    f.ShowHtmlPage(f.WebBrowser1, f.Text4.Text());
 }
 
 }  // namespace zemorix::drug

@@ -35,6 +35,13 @@ std::string ListBox::Text() const {
     return listIndex_ >= 0 ? List(listIndex_) : std::string();
 }
 
+void ListBox::Deselect() {
+    if (listIndex_ != -1) {
+        listIndex_ = -1;
+        Notify(Property::ListIndex);
+    }
+}
+
 void ListBox::UserSelect(int index) {
     if (index < 0 || index >= ListCount()) {
         throw std::out_of_range("invalid list index " + std::to_string(index) + " for " + Name());

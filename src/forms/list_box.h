@@ -25,10 +25,14 @@ class ListBox : public Control {
     int ListIndex() const { return listIndex_; }
     void SetListIndex(int index);
     // The selected row's text ("" when nothing is selected); a drop-down list's Text.
-    std::string Text() const;
+    virtual std::string Text() const;
 
     // The user clicks row `index`.
     void UserSelect(int index);
+
+  protected:
+    // Leaves no row selected, without an event (an edited combo box text).
+    void Deselect();
 
   private:
     std::vector<std::string> items_;

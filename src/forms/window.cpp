@@ -65,6 +65,16 @@ void Window::UserResize(int width, int height) {
     Resize(std::max(width, desktop_.MinTrackWidth), std::max(height, desktop_.MinTrackHeight));
 }
 
+void Window::SetVisible(bool visible) {
+    if (visible == visible_) {
+        return;
+    }
+    visible_ = visible;
+    if (Observer) {
+        Observer();
+    }
+}
+
 void Window::SetState(WindowState state) {
     if (state == state_) {
         return;

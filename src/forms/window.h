@@ -15,9 +15,10 @@ enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 class Window;
 
 // Shows windows modally: the desktop view as a nested dialog, the script driver as a window
-// that stays open until the script closes it. The host loads the window and shows it; when
-// the user closes it, the host unloads it and then runs `whenClosed`, the rest of the handler
-// that opened it.
+// that stays open until the script closes it. The host loads the window, shows it and brings
+// it to the front (Activate); when the user closes it, the host unloads it and then runs
+// `whenClosed`, the rest of the handler that opened it, and the window behind comes to the
+// front again (its Activate).
 class ModalHost {
   public:
     virtual ~ModalHost() = default;
@@ -93,8 +94,9 @@ class Window {
     WindowState State() const { return state_; }
     void SetState(WindowState state);
 
+    // Shown (between Load and Unload); a change is told to the view.
     bool Visible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible);
 
     // The control with the input focus (nullptr: none). Moving the focus raises LostFocus on
     // the old control, then GotFocus on the new one.
@@ -108,7 +110,7 @@ class Window {
     // Window events.
     std::function<void()> ResizeEvent;
     std::function<void()> MouseMove;
-    // Tells the view about a change of the window's geometry or state.
+    // Tells the view about a change of the window's geometry, state, caption or visibility.
     std::function<void()> Observer;
     // Tells the view that the focus moved to Focus() (by code or by the user).
     std::function<void()> FocusObserver;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "shell/web_view_presenter.h"
+
 namespace zemorix::shell {
 namespace {
 
@@ -152,20 +154,8 @@ void Form1::BindHandlers() {
     Combo1.Click = [this] { Combo1_Click(); };
     List6.Click = [this] { List6_Click(); };
     WebBrowser1.GotFocus = [this] { WebBrowser1_GotFocus(); };
-    // The banner and its picture are the window's handles: a left press moves the window.
-    for (forms::Control* handle :
-         {static_cast<forms::Control*>(&Picture1), static_cast<forms::Control*>(&Image1)}) {
-        handle->MouseDown = [this](forms::MouseButton button) {
-            if (button == forms::MouseButton::Left) {
-                BeginUserDrag();
-            }
-        };
-    }
-    WebBrowser1.DownloadComplete = [this] {
-        M_Dom = &WebBrowser1;
-        // The page's context menu is always refused, so text cannot be copied out of it.
-        WebBrowser1.ContextMenu = [] { return false; };
-    };
+    AttachDocument(WebBrowser1, M_Dom);
+    BindNavigation();
 }
 
 void Form1::Load() {
@@ -221,12 +211,17 @@ void Form1::Activate() {
 }
 
 void Form1::Unload() {
+    // The secondary windows close with the main window.
+    for (forms::Window* window : secondaries_) {
+        if (window->Visible()) {
+            window->Unload();
+        }
+    }
     SetVisible(false);
 }
 
 void Form1::ShowHtmlPage(WebView& view, const std::string& page) {
-    view.DocumentOpen();
-    view.DocumentWrite(page);
+    shell::ShowHtmlPage(view, page);
 }
 
 void Form1::WidenForModule() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/check_box.h"
 #include "forms/list_box.h"
@@ -12,7 +13,9 @@
 #include "forms/text_box.h"
 #include "forms/web_view.h"
 #include "forms/window.h"
+#include "shell/palette.h"
 #include "shell/shared_branches.h"
+#include "shell/shared_store.h"
 #include "store/medical_databases.h"
 #include "store/shared_query.h"
 
@@ -29,14 +32,12 @@ using forms::TextBox;
 using forms::WebView;
 
 inline constexpr const char* kMainWindowTitle = "Zemorixv2.1(2010)";
-inline constexpr forms::Color kBannerBlue = forms::Rgb(44, 147, 252);
-inline constexpr forms::Color kHoverBlue = forms::Rgb(0, 87, 210);
 // Outer width from which the wide layout (module panel, related-terms panel) applies.
 inline constexpr int kWideLayoutThreshold = 12135;
 
 // The main window: every control of the program's main screen, the databases and the
 // shared query, and the handlers that the modules bind to the controls.
-class Form1 : public forms::Window {
+class Form1 : public forms::Window, public SharedStore {
   public:
     // Opens the databases; throws store::StartupError.
     using DatabaseOpener = std::function<std::unique_ptr<store::MedicalDatabases>()>;
@@ -54,8 +55,17 @@ class Form1 : public forms::Window {
     // Text12 read as a number, as the shared handlers read the module number.
     int ModuleNumber() const;
 
-    store::MedicalDatabases& Databases() { return *databases_; }
-    store::SharedQuery& Query() { return query_; }
+    store::MedicalDatabases& Databases() override { return *databases_; }
+    store::SharedQuery& Query() override { return query_; }
+
+    // Opens a secondary window from its navigation label: the window is shown modally, and
+    // once it has closed the label is back in the link colour.
+    void ShowSecondary(Label& label, forms::Window& window);
+    // The secondary windows, in the order they are unloaded with this window.
+    void SetSecondaryWindows(std::vector<forms::Window*> windows) {
+        secondaries_ = std::move(windows);
+    }
+
     std::string HeaderText;
     // The document of WebBrowser1 whose context-menu event is answered (set on download).
     WebView* M_Dom = nullptr;
@@ -133,7 +143,15 @@ class Form1 : public forms::Window {
   private:
     void SetUpControls();
     void BindHandlers();
+    void BindNavigation();
     void Form_Resize();
+    // Hover feedback of the navigation bar, the buttons and the bottom bar.
+    void NavigationLabel_MouseMove(Label& label);
+    void Banner_MouseMove();
+    void Form_MouseMove();
+    void Picture3_MouseMove();
+    void Picture8_MouseMove();
+    void Picture2_MouseMove();
     void Combo1_Click();
     void List6_Click();
     void WebBrowser1_GotFocus();
@@ -141,6 +159,7 @@ class Form1 : public forms::Window {
     DatabaseOpener openDatabases_;
     std::unique_ptr<store::MedicalDatabases> databases_;
     store::SharedQuery query_;
+    std::vector<forms::Window*> secondaries_;
 };
 
 }  // namespace zemorix::shell

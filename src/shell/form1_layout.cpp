@@ -6,7 +6,9 @@ namespace zemorix::shell {
 namespace {
 
 // A width or height that came out negative (a very small window) is not applied: the
-// statement is skipped and the layout goes on, as the window system refuses it.
+// statement is skipped and the layout goes on, as the window system refuses it. That is the
+// one statement that can fail here: a position may be negative (a control partly outside the
+// window), and visibility and values always take.
 void WidthIfValid(forms::Control& control, int width) {
     if (width >= 0) {
         control.SetWidth(width);

@@ -1,6 +1,8 @@
 #include "store/connection_string.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 #include "store/ascii_case.h"
 
@@ -59,25 +61,77 @@ std::string ComposeConnectionStringIn(std::string_view databaseFolder, Database 
            Tail(database);
 }
 
+namespace {
+
+constexpr std::string_view kKeys[] = {"Provider", "Data Source", "Jet OLEDB:Database password",
+                                      "Persist Security Info"};
+
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// Where the value that starts at `from` ends: before the next ";KEY=" of a key not read yet,
+// or at the end. The keys after the data source are looked for from the end: their last
+// occurrence is the program's own, so a folder name may hold ";" and even key names.
+size_t ValueEnd(const std::string& lowerText, size_t from, const std::vector<bool>& seen) {
+    size_t end = lowerText.size();
+    for (size_t k = 0; k < std::size(kKeys); ++k) {
+        if (seen[k]) {
+            continue;
+        }
+        const std::string marker = ";" + AsciiLower(kKeys[k]) + "=";
+        const bool afterDataSource = k > 1;
+        const size_t at = afterDataSource ? lowerText.rfind(marker) : lowerText.find(marker, from);
+        if (at != std::string::npos && at >= from) {
+            end = std::min(end, at);
+        }
+    }
+    return end;
+}
+
+// The file path of a data source. Only the separators that the program itself put before
+// "DB" and the file name become "/": a backslash inside a folder's name is part of the name.
+std::string DataSourcePath(std::string_view dataSource) {
+    for (Database database : {Database::Disease, Database::Drug, Database::Info}) {
+        const std::string file(DatabaseFileName(database));
+        for (const std::string& tail : {"\\DB\\" + file, "\\" + file}) {
+            if (dataSource.size() >= tail.size() &&
+                dataSource.substr(dataSource.size() - tail.size()) == tail) {
+                std::string path(dataSource.substr(0, dataSource.size() - tail.size()));
+                std::string ours = tail;
+                std::replace(ours.begin(), ours.end(), '\\', '/');
+                return path + ours;
+            }
+        }
+    }
+    return std::string(dataSource);
+}
+
+}  // namespace
+
 ConnectionTarget ParseConnectionString(std::string_view connectionString) {
     ConnectionTarget target;
+    const std::string lower = AsciiLower(connectionString);
+    std::vector<bool> seen(std::size(kKeys), false);
     size_t start = 0;
-    while (start <= connectionString.size()) {
-        size_t end = connectionString.find(';', start);
-        if (end == std::string_view::npos) {
-            end = connectionString.size();
+    while (start < connectionString.size()) {
+        const size_t equals = connectionString.find('=', start);
+        if (equals == std::string_view::npos) {
+            break;
         }
-        const std::string_view part = connectionString.substr(start, end - start);
-        const size_t equals = part.find('=');
-        if (equals != std::string_view::npos) {
-            const std::string_view key = Trim(part.substr(0, equals));
-            const std::string_view value = part.substr(equals + 1);
-            if (EqualsIgnoringAsciiCase(key, "Data Source")) {
-                target.path = std::string(value);
-                std::replace(target.path.begin(), target.path.end(), '\\', '/');
-            } else if (EqualsIgnoringAsciiCase(key, "Jet OLEDB:Database password")) {
-                target.password = std::string(value);
-            }
+        const std::string_view key = Trim(connectionString.substr(start, equals - start));
+        for (size_t k = 0; k < std::size(kKeys); ++k) {
+            seen[k] = seen[k] || EqualsIgnoringAsciiCase(key, kKeys[k]);
+        }
+        const size_t end = ValueEnd(lower, equals + 1, seen);
+        const std::string_view value = connectionString.substr(equals + 1, end - equals - 1);
+        if (EqualsIgnoringAsciiCase(key, "Data Source")) {
+            target.path = DataSourcePath(value);
+        } else if (EqualsIgnoringAsciiCase(key, "Jet OLEDB:Database password")) {
+            target.password = std::string(value);
         }
         start = end + 1;
     }

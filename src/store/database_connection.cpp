@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -17,25 +18,73 @@ namespace {
     throw StartupError("无法打开数据库文件 " + path + "：" + cause);
 }
 
+constexpr const char* kDamaged =
+    "文件不完整或已损坏。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+
+std::uint32_t BigEndian(std::string_view bytes, size_t at, size_t length) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// What stands at the path when it is no regular file, in the user's words.
+std::string NotAFile(const std::filesystem::file_status& status) {
+    using std::filesystem::file_type;
+    switch (status.type()) {
+        case file_type::directory:
+            return "这是一个文件夹，不是数据库文件。";
+        case file_type::fifo:
+            return "这是一个管道，不是数据库文件。";
+        case file_type::block:
+        case file_type::character:
+            return "这是一个设备，不是数据库文件。";
+        case file_type::socket:
+            return "这是一个套接字，不是数据库文件。";
+        case file_type::not_found:
+            return "文件不存在。";
+        default:
+            return "这不是普通文件，不是数据库文件。";
+    }
+}
+
 // Looks at the first bytes before SQLite does, to tell the user what the file really is.
 void CheckFileKind(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        Fail(path, "文件不存在。");
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() != std::filesystem::file_type::regular) {
+        Fail(path, error && status.type() != std::filesystem::file_type::not_found
+                       ? "无法访问：" + error.message()
+                       : NotAFile(status));
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         Fail(path, "无法读取文件。");
     }
-    std::array<char, 32> head{};
+    std::array<char, 100> head{};
     file.read(head.data(), head.size());
     const std::string_view bytes(head.data(), static_cast<size_t>(file.gcount()));
-    if (bytes.find("Standard Jet DB") != std::string_view::npos ||
-        bytes.find("Standard ACE DB") != std::string_view::npos) {
+    if (bytes.substr(0, 32).find("Standard Jet DB") != std::string_view::npos ||
+        bytes.substr(0, 32).find("Standard ACE DB") != std::string_view::npos) {
         Fail(path, "这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式。");
     }
     if (bytes.substr(0, 16) != std::string_view("SQLite format 3\0", 16)) {
         Fail(path, "不是有效的数据库文件。");
+    }
+    if (bytes.size() < head.size()) {
+        Fail(path, kDamaged);
+    }
+    // The header records how many pages the file holds (when its two change counters agree):
+    // a file shorter than that was cut off in copying or downloading.
+    const std::uint32_t pageSize = BigEndian(bytes, 16, 2) == 1 ? 65536 : BigEndian(bytes, 16, 2);
+    const std::uint32_t pageCount = BigEndian(bytes, 28, 4);
+    if (pageCount != 0 && BigEndian(bytes, 24, 4) == BigEndian(bytes, 92, 4)) {
+        std::error_code sizeError;
+        const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+        if (!sizeError && size < static_cast<std::uintmax_t>(pageCount) * pageSize) {
+            Fail(path, kDamaged);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "store/medical_databases.h"
 
+#include "store/required_schema.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -14,14 +15,23 @@ DecoderKey ReadDecoderKey(const DatabaseConnection& connection) {
     return *key;
 }
 
+// Opens one database and checks that it holds what the program reads, before the next opens.
+DatabaseConnection OpenChecked(const char* name, const std::string& connectionString,
+                               Database database) {
+    DatabaseConnection connection(name, connectionString);
+    CheckRequiredSchema(connection, database);
+    return connection;
+}
+
 }  // namespace
 
 MedicalDatabases::MedicalDatabases(const std::string& diseaseConnectionString,
                                    const std::string& drugConnectionString,
                                    const std::string& infoConnectionString)
-    : DiseaseConnection("DiseaseConnection", diseaseConnectionString),
-      DrugConnection("DrugConnection", drugConnectionString),
-      InfoConnection("InfoConnection", infoConnectionString),
+    : DiseaseConnection(
+          OpenChecked("DiseaseConnection", diseaseConnectionString, Database::Disease)),
+      DrugConnection(OpenChecked("DrugConnection", drugConnectionString, Database::Drug)),
+      InfoConnection(OpenChecked("InfoConnection", infoConnectionString, Database::Info)),
       decoder_(ReadDecoderKey(DiseaseConnection)) {
     // Both encoded databases must have been written with the same key.
     if (ReadDecoderKey(DrugConnection) != decoder_.BuildDecoderKey()) {

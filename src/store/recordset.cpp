@@ -15,7 +15,8 @@ void Recordset::Open(sqlite3* db, const std::string& sql) {
 void Recordset::Open(StatementCache& statements, const std::string& sql) {
     Close();
     StatementCache::Lease statement = statements.Prepare(sql);
-    Start(sqlite3_db_handle(statement.get()), std::move(statement));
+    sqlite3* db = sqlite3_db_handle(statement.get());  // before the lease moves away
+    Start(db, std::move(statement));
 }
 
 void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {

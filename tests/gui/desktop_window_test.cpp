@@ -197,7 +197,14 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     sqlite3* database = nullptr;
     const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
     ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(database, "drop table d_disease_category", nullptr, nullptr, nullptr),
+    // The department list passes the start-up check (its first row reads) and fails when the
+    // module reads it whole.
+    EXPECT_EQ(sqlite3_exec(database,
+                           "alter table d_disease_category rename to departments;"
+                           "create view d_disease_category as select id, case when id = "
+                           "(select max(id) from departments) then abs(-9223372036854775808) "
+                           "else name end as name from departments",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(database);
 
@@ -221,7 +228,7 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith("Zemorixv2.1(2010)|查询失败：")) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains("d_disease_category")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("integer overflow")) << boxes[0].toStdString();
     // The handler ended at the failing query; the window takes the next action.
     EXPECT_EQ(session.Form().Text12.Text(), "1");
     EXPECT_EQ(session.Form().Combo1.ListCount(), 0);
@@ -546,6 +553,84 @@ TEST_F(DesktopWindowTest, ListViewDoubleClickSelectsThenRaisesDblClick) {
                        panel.visualItemRect(panel.item(2)).center());
     EXPECT_EQ(Form().ListView1.SelectedIndex(), 2);
     EXPECT_EQ(opened, std::vector<std::string>{"卡托普利"});
+}
+
+// A size that the model chose comes back as the same twips: the module's 12136 twips show as
+// 801 pixels, which would read back as 12135 and hide the module panel.
+TEST_F(DesktopWindowTest, ModuleSizeSurvivesMaximiseAndRestore) {
+    ShowAndWait();
+    QTest::mouseClick(View().WidgetOf(Form().Label1), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().size() == QSize(801, 624); }, kPatienceMs));
+
+    View().showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form().State() == forms::WindowState::Maximized && Form().Width() != 12136; },
+        kPatienceMs));
+    View().showNormal();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form().State() == forms::WindowState::Normal && View().width() == 801; },
+        kPatienceMs));
+    QTest::qWait(50);
+    EXPECT_EQ(Form().Width(), 12136);
+    EXPECT_EQ(Form().Height(), 9810);
+    EXPECT_TRUE(Form().Combo1.Visible());
+    EXPECT_TRUE(View().WidgetOf(Form().Combo1)->isVisible());
+
+    // Dragging only the bottom edge keeps the width the model chose.
+    View().resize(801, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Height() == 700 * 15 + 450; }, kPatienceMs));
+    EXPECT_EQ(Form().Width(), 12136);
+    EXPECT_TRUE(Form().Combo1.Visible());
+}
+
+// A left press on the banner moves the window with the pointer; the window system carries the
+// move where it can, and the window follows the pointer itself where it cannot (offscreen).
+TEST_F(DesktopWindowTest, LeftPressOnTheBannerDragsTheWindow) {
+    ShowAndWait();
+    std::vector<bool> requests;
+    QObject::connect(&View().Drag(), &WindowDrag::SystemMoveRequested,
+                     [&](bool carried) { requests.push_back(carried); });
+    QWidget* banner = View().WidgetOf(Form().Picture1);
+    const std::optional<QPoint> grip = BarePoint(*banner);
+    ASSERT_TRUE(grip) << "the banner is covered";
+
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        QPoint at;
+        Qt::MouseButton button;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"right button on the banner", banner, *grip, Qt::RightButton, false},
+        {"left button on a navigation label", View().WidgetOf(Form().Label3), QPoint(8, 8),
+         Qt::LeftButton, false},
+        {"left button on the banner", banner, *grip, Qt::LeftButton, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        const QPoint before = View().pos();
+        QTest::mousePress(c.widget, c.button, {}, c.at);
+        QTest::mouseMove(c.widget, c.at + QPoint(30, 20));
+        // Released where it went down: the window moved under the pointer.
+        QTest::mouseRelease(c.widget, c.button, {}, c.drags ? c.at : c.at + QPoint(30, 20));
+        if (!c.drags) {
+            QTest::qWait(50);
+            EXPECT_TRUE(requests.empty());
+            EXPECT_EQ(View().pos(), before);
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        if (requests[0]) {
+            GTEST_SKIP() << "the window system carries the move; checked by hand under X";
+        }
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return View().pos() == before + QPoint(30, 20); }, kPatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Form().Left() == View().x() * 15 && Form().Top() == View().y() * 15; },
+            kPatienceMs));
+    }
 }
 
 }  // namespace

@@ -26,14 +26,38 @@ expect "unknown control" 2 "line 1: unknown control Text99" 'print Text99\n'
 expect "unknown window" 2 "line 1: unknown window Form9" 'print Form9.Caption\n'
 expect "unknown property" 2 "line 1: unknown property Colour" 'print Text1.Colour\n'
 expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
+expect "window not open" 2 "line 1: Form2 is not open" 'type Form2.Text2 阿司匹林\n'
 expect "quoted text" 0 'Text1 =  两端有空格 \\\\ $' 'type Text1 " 两端有空格 \\\\ "\nprint Text1\n'
 
-# A query that fails inside a handler is reported; the script goes on. (Built without the
-# indexes: the sqlite3 shell cannot rewrite a schema whose indexes use the PINYIN collation.)
+# Any folder a user can create holds the databases: ";" and "\" are part of folder names.
+odd="$work/临床;资料\\库"
+cp -r "$work/DB" "$odd"
+expect "odd folder name" 0 "Text12 = 0" 'print Text12\n' "$odd"
+
+# A query that fails inside a handler is reported; the script goes on. (The broken copies are
+# built without the indexes: the sqlite3 shell cannot rewrite a schema whose indexes use the
+# PINYIN collation.)
 "$sampledb" --no-indexes "$fixtures/disease" "$work/broken" > /dev/null || exit 1
-sqlite3 "$work/broken/ktrx02.dat" 'ALTER TABLE d_disease_category RENAME COLUMN name TO title'
-expect "failed query" 0 "failed: 结果集中没有列 name。" 'click Label1\nprint Text12\n' "$work/broken"
+# The department list passes the start-up check (its first row reads) and fails when the module
+# reads it whole.
+sqlite3 "$work/broken/ktrx02.dat" "ALTER TABLE d_disease_category RENAME TO departments;
+    CREATE VIEW d_disease_category AS SELECT id, CASE WHEN id = (SELECT max(id) FROM departments)
+    THEN abs(-9223372036854775808) ELSE name END AS name FROM departments"
+expect "failed query" 0 "failed: integer overflow" 'click Label1\nprint Text12\n' "$work/broken"
 grep -q "Text12 = 1" "$work/out" || { echo "FAIL the script did not go on"; failures=$((failures + 1)); }
+
+# A query failing in a secondary window is reported; the window stays open.
+"$sampledb" --no-indexes "$fixtures/disease" "$work/broken03" > /dev/null || exit 1
+# The descriptions pass the start-up check (their first row reads); the pair's row fails.
+sqlite3 "$work/broken03/ktrx03.dat" "ALTER TABLE q_compatibility_desc RENAME TO descs;
+    INSERT INTO descs VALUES (0, 't', 'ok'), (1, 't', 'x');
+    CREATE VIEW q_compatibility_desc AS SELECT error_id, error_title,
+        CASE WHEN descs.rowid = (SELECT min(rowid) FROM descs) THEN error_content
+        ELSE abs(-9223372036854775808) END AS error_content FROM descs;
+    INSERT INTO q_compatibility VALUES (1, '阿司匹林', '华法林', '1')"
+expect "failed query in Form2" 0 "failed: integer overflow" \
+    'click Label5\ntype Form2.Text2 阿司匹林\nclick Form2.Picture3\nprint Forms\n' "$work/broken03"
+grep -q "Forms = Form1 Form2" "$work/out" || { echo "FAIL Form2 did not stay open"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "driver contract: all checks passed"
 exit "$failures"

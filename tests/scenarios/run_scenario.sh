@@ -4,7 +4,7 @@
 # into WORKDIR. Lines starting with "| " are the expected output of the commands before them.
 set -euo pipefail
 drive=$1 sampledb=$2 fixtures=$3 scenario=$4 work=$5
-rm -rf "$work" && mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd)
 fixture=$(sed -n 's/^#fixture //p' "$scenario")
 "$sampledb" "$fixtures/${fixture:-disease}" "$work/DB" > /dev/null
 grep -v '^| ' "$scenario" | grep -v '^|$' > "$work/script"
@@ -14,4 +14,8 @@ status=0
 if [ "$status" -ne 0 ]; then
     echo "zemorix-drive exited with $status"; cat "$work/errors"; exit 1
 fi
+# The folder beside DB (the package-insert images are looked for there) reads as $WORK, as a
+# path and as the percent-encoded path of a file URL.
+WORK="$work" perl -pi -e 'BEGIN { $w = $ENV{WORK}; ($u = $w) =~ s{([^A-Za-z0-9\-._~/])}{sprintf("%%%02X", ord($1))}ge; }
+    s/\Q$u\E/\$WORK/g; s/\Q$w\E/\$WORK/g;' "$work/actual"
 diff -u "$work/expected" "$work/actual"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/check_box.h"
+#include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/option_button.h"
 #include "forms/text_box.h"
@@ -151,6 +152,28 @@ TEST(WindowModel, FocusMovesRaiseLostThenGotAndUserResizeKeepsTheMinimum) {
     EXPECT_EQ(window.Height(), 8250);
     EXPECT_EQ(window.ScaleWidth(), 6300 - 120);
     EXPECT_EQ(window.ScaleHeight(), 8250 - 450);
+}
+
+// Choosing a row makes it the text; typing makes any text and leaves no row chosen.
+TEST(ComboBoxModel, TextFollowsTheChoiceOrTheTyping) {
+    Desktop desktop;
+    Window window("Form3", desktop);
+    ComboBox combo(window, "Combo1");
+    std::vector<std::string> log;
+    combo.Change = [&] { log.push_back("Change=" + combo.Text()); };
+    combo.Click = [&] { log.push_back("Click=" + combo.Text()); };
+    for (const char* item : {"儿童用药", "孕妇用药"}) {
+        combo.AddItem(item);
+    }
+    combo.SetListIndex(1);
+    combo.SetText("成人用药");
+    EXPECT_EQ(combo.ListIndex(), -1);
+    combo.SetText("成人用药");
+    combo.UserSelect(0);
+    combo.SetText("儿童用药");  // the chosen row's own text: no change
+    EXPECT_EQ(combo.ListIndex(), 0);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Click=孕妇用药", "Change=成人用药", "Click=儿童用药"}));
 }
 
 TEST(ClipboardModel, OnlyOurOwnDataIsCleared) {

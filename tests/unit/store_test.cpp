@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "store/connection_string.h"
 #include "store/medical_databases.h"
@@ -30,6 +33,20 @@ TEST(ConnectionString, ComposedFromTheProgramFolderAsGiven) {
         ParseConnectionString(ComposeConnectionString("/opt/zemorix", Database::Info));
     EXPECT_EQ(info.path, "/opt/zemorix/DB/ktrx04.dat");
     EXPECT_EQ(info.password, "pkrvzmqtw04$");
+}
+
+// Any folder a user can create works: ";" and "\" inside folder names are part of the names.
+TEST(ConnectionString, FolderNamesKeepTheirOwnSemicolonsAndBackslashes) {
+    for (const char* folder :
+         {"/home/王医生/药品;资料", "/opt/a\\b", "/x;Data Source=y", "/opt/z;;", "/opt/zemorix"}) {
+        SCOPED_TRACE(folder);
+        const ConnectionTarget target =
+            ParseConnectionString(ComposeConnectionString(folder, Database::Drug));
+        EXPECT_EQ(target.path, std::string(folder) + "/DB/ktrx03.dat");
+        EXPECT_EQ(target.password, "pkrvzmqtw03#");
+        EXPECT_EQ(ParseConnectionString(ComposeConnectionStringIn(folder, Database::Info)).path,
+                  std::string(folder) + "/ktrx04.dat");
+    }
 }
 
 TEST(SqlValue, DoublesEverySingleQuote) {
@@ -212,6 +229,27 @@ TEST(StatementCache, ReusedStatementsGiveTheRowsOfTheTextAtHand) {
         EXPECT_EQ(other.Field(1), "3");
     }  // both given back, the first one half read
     EXPECT_EQ(names("select * from t where name ='a'"), "12");
+    // A row that fails only when its turn comes carries the engine's message, on a kept
+    // statement as on one of its own.
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "create view late as select n, case when n = 4 then "
+                           "abs(-9223372036854775808) else name end as name from t",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const bool kept : {true, false}) {
+        Recordset rs;
+        int rows = 0;
+        try {
+            kept ? rs.Open(cache, "select * from late") : rs.Open(raw, "select * from late");
+            for (; !rs.EndOfSet(); rs.MoveNext()) {
+                ++rows;
+            }
+            ADD_FAILURE() << "the last row should fail";
+        } catch (const QueryError& error) {
+            EXPECT_STREQ(error.what(), "integer overflow");
+        }
+        EXPECT_EQ(rows, 3);  // the rows before it were read
+    }
     try {
         names("select * from t where name ='Bell's'");
         ADD_FAILURE() << "the text should fail";
@@ -313,6 +351,7 @@ class StartupFailure : public ::testing::Test {
         sqlite3* raw = nullptr;
         sqlite3_open((folder / file).c_str(), &raw);
         SqliteHandle db(raw);
+        RegisterPinyinCollation(raw);  // the name indexes need it to rewrite the schema
         ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
     }
 
@@ -349,6 +388,59 @@ TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
 
     Sql("ktrx03.dat", "update meta set value = '00000000000000000000' where name = 'decoder_key'");
     EXPECT_NE(OpenError().find("ktrx03.dat：解码密钥与"), std::string::npos);
+}
+
+// What stands where a database should be, and databases that lack what the program reads.
+TEST_F(StartupFailure, NamesWhatIsWrongWithTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string expected;  // found in the message, after the file's path
+    };
+    const std::string kRedo = "请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+    const Case cases[] = {
+        {"folder",
+         [&] {
+             fs::remove(folder / "ktrx02.dat");
+             fs::create_directory(folder / "ktrx02.dat");
+         },
+         "ktrx02.dat：这是一个文件夹，不是数据库文件。"},
+        {"device",
+         [&] {
+             fs::remove(folder / "ktrx03.dat");
+             fs::create_symlink("/dev/null", folder / "ktrx03.dat");
+         },
+         "ktrx03.dat：这是一个设备，不是数据库文件。"},
+        {"pipe",
+         [&] {
+             fs::remove(folder / "ktrx04.dat");
+             ASSERT_EQ(::mkfifo((folder / "ktrx04.dat").c_str(), 0600), 0);
+         },
+         "ktrx04.dat：这是一个管道，不是数据库文件。"},
+        {"truncated",
+         [&] { fs::resize_file(folder / "ktrx03.dat", fs::file_size(folder / "ktrx03.dat") / 2); },
+         "ktrx03.dat：文件不完整或已损坏。"},
+        {"missing table", [&] { Sql("ktrx02.dat", "drop table d_disease_category"); },
+         "ktrx02.dat：缺少数据表 d_disease_category，文件不完整或不是本程序的数据库。" + kRedo},
+        {"missing column",
+         [&] { Sql("ktrx03.dat", "alter table q_manual rename column interaction to notes"); },
+         "ktrx03.dat：数据表 q_manual 缺少列 interaction"},
+        {"too few columns for the positional reads",
+         [&] {
+             Sql("ktrx02.dat",
+                 "create table relation (id, disease_id); drop table "
+                 "d_disease_medicine_relation; alter table relation rename to "
+                 "d_disease_medicine_relation");
+         },
+         "ktrx02.dat：数据表 d_disease_medicine_relation 只有 2 列，少于本程序按位置读取的 3 列。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        EXPECT_NE(OpenError().find(c.expected), std::string::npos) << OpenError();
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -24,13 +24,12 @@ std::string FixtureDatabases(const std::string& name) {
 
 LoadedForm::LoadedForm(const std::string& databaseFolder) {
     desktop.clipboard = &clipboard;
+    desktop.modalHost = &windows;
     program = std::make_unique<app::Program>(desktop, [databaseFolder] {
         return store::MedicalDatabases::OpenInFolder(databaseFolder);
     });
     form = &program->Form1();
-    form->Load();
-    form->WebBrowser1.DocumentLoaded();
-    form->Activate();
+    windows.OpenMain(*form);
 }
 
 }  // namespace zemorix::testing

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "drive/window_stack.h"
 #include "forms/clipboard.h"
 #include "forms/window.h"
 #include "shell/form1.h"
@@ -14,10 +15,12 @@ namespace zemorix::testing {
 // run and returns that folder.
 std::string FixtureDatabases(const std::string& name);
 
-// A loaded main window on a database folder, on the headless desktop.
+// A loaded main window on a database folder, on the headless desktop; the secondary windows
+// open in front of it as in the script driver.
 struct LoadedForm {
     explicit LoadedForm(const std::string& databaseFolder);
     forms::MemoryClipboard clipboard;
+    drive::WindowStack windows;
     forms::Desktop desktop;
     std::unique_ptr<app::Program> program;
     shell::Form1* form = nullptr;

@@ -18,6 +18,15 @@ std::string ProgramFolder() {
     return error ? std::string(".") : self.parent_path().string();
 }
 
+// The absolute path of the folder that holds `folder`.
+std::string FolderAbove(const std::string& folder) {
+    std::filesystem::path path = std::filesystem::absolute(folder).lexically_normal();
+    if (!path.has_filename()) {
+        path = path.parent_path();  // "DIR/" names DIR
+    }
+    return path.parent_path().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,26 +45,31 @@ int main(int argc, char** argv) {
     }
 
     zemorix::forms::MemoryClipboard clipboard;
+    zemorix::drive::WindowStack windows;
     zemorix::forms::Desktop desktop;  // 1280 x 800 pixels, the headless frame
     desktop.clipboard = &clipboard;
+    desktop.modalHost = &windows;
     const std::string programFolder = ProgramFolder();
-    zemorix::app::Program program(desktop, [&] {
-        return databaseFolder.empty()
-                   ? zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder)
-                   : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
-    });
-    zemorix::shell::Form1& form1 = program.Form1();
+    // With --db, the folder that holds DIR stands for the program folder.
+    const std::string imageFolder = zemorix::app::Program::ImageFolderIn(
+        databaseFolder.empty() ? programFolder : FolderAbove(databaseFolder));
+    zemorix::app::Program program(
+        desktop,
+        [&] {
+            return databaseFolder.empty()
+                       ? zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder)
+                       : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
+        },
+        imageFolder);
     try {
-        form1.Load();
+        // The blank page counts as loaded at once; the window then becomes active.
+        windows.OpenMain(program.Form1());
     } catch (const zemorix::store::StartupError& error) {
         std::cerr << error.what() << "\n";
         return 1;
     }
-    // The blank page counts as loaded at once; the window then becomes active.
-    form1.WebBrowser1.DocumentLoaded();
-    form1.Activate();
 
-    zemorix::drive::ScriptDriver driver(program, clipboard, std::cout);
+    zemorix::drive::ScriptDriver driver(program, clipboard, windows, std::cout);
     if (scriptPath.empty()) {
         return driver.Run(std::cin, std::cerr);
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "drive/value_text.h"
+#include "forms/combo_box.h"
 
 namespace zemorix::drive {
 namespace {
@@ -62,8 +63,12 @@ int SingleCharacter(const std::string& text) {
 }  // namespace
 
 ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipboard,
-                           std::ostream& out)
-    : program_(program), form1_(program.Form1()), clipboard_(clipboard), out_(out) {}
+                           WindowStack& windows, std::ostream& out)
+    : program_(program),
+      form1_(program.Form1()),
+      clipboard_(clipboard),
+      windows_(windows),
+      out_(out) {}
 
 int ScriptDriver::Run(std::istream& script, std::ostream& errors) {
     std::string text;
@@ -105,7 +110,24 @@ forms::Window& ScriptDriver::WindowNamed(const std::string& name) {
     if (name == "Form1") {
         return form1_;
     }
+    if (name == "Form2") {
+        return program_.Form2();
+    }
+    if (name == "Form3") {
+        return program_.Form3();
+    }
     throw ScriptError("unknown window " + name);
+}
+
+bool ScriptDriver::Blocked(const forms::Window& target) {
+    if (windows_.Front() == &target) {
+        return false;
+    }
+    if (!windows_.IsOpen(target)) {
+        throw ScriptError(target.Name() + " is not open");
+    }
+    out_ << "blocked: " << windows_.Front()->Name() << " is open\n";
+    return true;
 }
 
 Control& ScriptDriver::ControlNamed(const std::string& word) {
@@ -157,10 +179,15 @@ void ScriptDriver::Execute(const ScriptLine& line) {
         need(2);
         const int width = ParseInt(words[0]);
         const int height = ParseInt(words[1]);
-        Perform([&] { form1_.UserResize(width, height); });
+        if (!Blocked(form1_)) {
+            Perform([&] { form1_.UserResize(width, height); });
+        }
         return;
     }
     if (command == "minimize" || command == "restore") {
+        if (Blocked(form1_)) {
+            return;
+        }
         Perform([&] {
             form1_.SetState(command == "minimize" ? forms::WindowState::Minimized
                                                   : forms::WindowState::Normal);
@@ -169,10 +196,8 @@ void ScriptDriver::Execute(const ScriptLine& line) {
     }
     if (command == "close") {
         need(1);
-        forms::Window& window = WindowNamed(words[0]);
-        if (&window == &form1_) {
-            Perform([&] { form1_.Unload(); });
-            form1Open_ = false;
+        if (!Blocked(WindowNamed(words[0]))) {
+            Perform([&] { windows_.CloseFront(); });
         }
         return;
     }
@@ -191,14 +216,19 @@ void ScriptDriver::Execute(const ScriptLine& line) {
     if (command == "hover" && words[0].rfind("Form", 0) == 0 &&
         words[0].find('.') == std::string::npos) {
         forms::Window& window = WindowNamed(words[0]);
-        Perform([&] {
-            if (window.MouseMove) {
-                window.MouseMove();
-            }
-        });
+        if (!Blocked(window)) {
+            Perform([&] {
+                if (window.MouseMove) {
+                    window.MouseMove();
+                }
+            });
+        }
         return;
     }
     Control& control = ControlNamed(words[0]);
+    if (Blocked(control.Owner())) {
+        return;
+    }
 
     if (command == "click") {
         Perform([&] { control.UserClick(); });
@@ -226,13 +256,20 @@ void ScriptDriver::Execute(const ScriptLine& line) {
         }
     } else if (command == "type") {
         auto* box = dynamic_cast<forms::TextBox*>(&control);
-        if (box == nullptr) {
+        auto* combo = dynamic_cast<forms::ComboBox*>(&control);
+        if (box == nullptr && combo == nullptr) {
             throw ScriptError(words[0] + " is not a text box");
         }
         const size_t blank = line.rest.find(' ');
         const std::string text =
             blank == std::string::npos ? std::string() : Text(line.rest.substr(blank + 1));
-        Perform([&] { box->SetText(text); });
+        Perform([&] {
+            if (box != nullptr) {
+                box->SetText(text);
+            } else {
+                combo->SetText(text);
+            }
+        });
     } else if (command == "key") {
         need(2);
         const std::string key = line.rest.substr(line.rest.find(' ') + 1);
@@ -303,12 +340,14 @@ void ScriptDriver::Print(const std::string& what) {
         return;
     }
     if (what == "Focus") {
-        Control* focus = form1_.Focus();
-        Line(what, focus == nullptr ? "" : form1_.Name() + "." + focus->Name());
+        // The focus is in the window in front.
+        const forms::Window* front = windows_.Front();
+        const Control* focus = front == nullptr ? nullptr : front->Focus();
+        Line(what, focus == nullptr ? "" : front->Name() + "." + focus->Name());
         return;
     }
     if (what == "Forms") {
-        Line(what, form1Open_ ? "Form1" : "");
+        Line(what, windows_.Names());
         return;
     }
     // F.P (a window property), C.P (a control property) or C.

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "drive/script_line.h"
+#include "drive/window_stack.h"
 #include "forms/clipboard.h"
 #include "shell/form1.h"
 
@@ -19,10 +20,12 @@ class ScriptError : public std::runtime_error {
 };
 
 // Runs a script of user actions against the loaded windows and prints what the controls
-// hold.
+// hold. Actions go to the window in front; one aimed at a window behind a modal window is
+// not performed.
 class ScriptDriver {
   public:
-    ScriptDriver(app::Program& program, forms::MemoryClipboard& clipboard, std::ostream& out);
+    ScriptDriver(app::Program& program, forms::MemoryClipboard& clipboard, WindowStack& windows,
+                 std::ostream& out);
 
     // Returns the exit status: 0 when every command ran, 2 at the first line that cannot be
     // understood (the message goes to `errors`).
@@ -40,15 +43,18 @@ class ScriptDriver {
 
     forms::Window& WindowNamed(const std::string& name);
     forms::Control& ControlNamed(const std::string& word);
-    // Runs a user action on a control of Form1, reporting a failed query.
+    // True (and says so) when `target` is open behind the window in front, so that the user
+    // cannot reach it; a window that is not open cannot be acted on at all.
+    bool Blocked(const forms::Window& target);
+    // Runs a user action, reporting a failure inside a handler.
     template <typename Action>
     void Perform(Action action);
 
     app::Program& program_;
     shell::Form1& form1_;
     forms::MemoryClipboard& clipboard_;
+    WindowStack& windows_;
     std::ostream& out_;
-    bool form1Open_ = true;
 };
 
 }  // namespace zemorix::drive

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "compat/secondary_window.h"
+#include "forms/text_box.h"
+
+namespace zemorix::compat {
+
+// The drug compatibility window "药物配伍禁忌查询": one or two drug names, and as the page every
+// recorded incompatibility between them, then the interaction texts of the package inserts
+// that match each name.
+class Form2 : public SecondaryWindow {
+  public:
+    Form2(forms::Desktop& desktop, shell::SharedStore& store);
+
+    void Search() override;
+
+    // Captions "药品一：" and "药品二：".
+    std::array<forms::Label, 2> Label3{{{*this, "Label3(0)"}, {*this, "Label3(1)"}}};
+    // Drug one and drug two.
+    forms::TextBox Text2{*this, "Text2"};
+    forms::TextBox Text3{*this, "Text3"};
+
+  protected:
+    void Design() override;
+    forms::Control& FirstEntry() override { return Text2; }
+
+  private:
+    // The sections of every recorded pair of the two names, in either order.
+    void AppendPairs(const std::string& one, const std::string& two, std::string& page);
+    // The interaction sections of the package inserts that `sql` finds.
+    void AppendInteractions(const std::string& sql, std::string& page);
+};
+
+}  // namespace zemorix::compat

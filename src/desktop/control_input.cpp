@@ -1,0 +1,305 @@
+#include "desktop/control_input.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include "desktop/control_mirror.h"
+#include "desktop/control_widgets.h"
+#include "desktop/key_codes.h"
+#include "desktop/web_page_view.h"
+#include "forms/combo_box.h"
+#include "forms/list_box.h"
+#include "forms/list_view.h"
+#include "forms/text_box.h"
+#include "forms/web_view.h"
+#include "forms/window.h"
+
+namespace zemorix::desktop {
+namespace {
+
+using forms::ControlKind;
+
+bool IsPassive(const forms::Control& control) {
+    return control.Kind() == ControlKind::Label || control.Kind() == ControlKind::PictureBox ||
+           control.Kind() == ControlKind::Image;
+}
+
+bool IsListKind(const forms::Control& control) {
+    return control.Kind() == ControlKind::ListBox || control.Kind() == ControlKind::ListView;
+}
+
+}  // namespace
+
+ControlInput::ControlInput(QWidget& top, UserActions& actions, WindowDrag& drag)
+    : top_(top), actions_(actions), drag_(drag) {
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+}
+
+void ControlInput::Attach(forms::Control& control, QWidget& widget) {
+    widgets_[&control] = &widget;
+    for (QWidget* target : MouseTargetsOf(widget)) {
+        Register(*target, control);
+    }
+    ConnectSignals(control, widget);
+}
+
+void ControlInput::Register(QWidget& widget, forms::Control& control) {
+    controls_[&widget] = &control;
+    widget.setMouseTracking(true);
+    widget.installEventFilter(this);
+}
+
+forms::Control* ControlInput::ControlOf(const QObject* object) const {
+    const auto found = controls_.find(object);
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+QWidget* ControlInput::WidgetOf(const forms::Control& control) const {
+    const auto found = widgets_.find(&control);
+    return found == widgets_.end() ? nullptr : found->second;
+}
+
+forms::Control* ControlInput::ControlAround(const QWidget* widget) const {
+    for (; widget != nullptr && widget != &top_; widget = widget->parentWidget()) {
+        if (forms::Control* control = ControlOf(widget)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+// The widgets' own signals for what Qt does by itself: typing, the keyboard's moves in lists,
+// choosing from a drop-down, toggling a button, and the blank page's load.
+void ControlInput::ConnectSignals(forms::Control& control, QWidget& widget) {
+    switch (control.Kind()) {
+        case ControlKind::TextBox: {
+            auto& box = static_cast<forms::TextBox&>(control);
+            connect(
+                static_cast<QLineEdit*>(&widget), &QLineEdit::textEdited, this,
+                [this, &box](const QString& text) {
+                    actions_.Deliver([&box, typed = text.toStdString()] { box.SetText(typed); });
+                });
+            break;
+        }
+        case ControlKind::ListBox:
+        case ControlKind::ListView: {
+            auto* list = static_cast<QListWidget*>(&widget);
+            // Mouse presses are forwarded by the event filter; this catches the keyboard's
+            // moves (arrows, paging, type-ahead), which change the index like code does.
+            connect(list, &QListWidget::itemSelectionChanged, this, [this, list, &control] {
+                const int row = list->currentRow();
+                if (row < 0 || !list->item(row)->isSelected()) {
+                    return;
+                }
+                if (control.Kind() == ControlKind::ListView) {
+                    auto& view = static_cast<forms::ListView&>(control);
+                    if (row != view.SelectedIndex()) {
+                        actions_.Deliver([&view, row] {
+                            if (row < view.ListCount()) {
+                                view.Select(row);
+                            }
+                        });
+                    }
+                    return;
+                }
+                auto& box = static_cast<forms::ListBox&>(control);
+                if (row != box.ListIndex()) {
+                    actions_.Deliver([&box, row] {
+                        if (row < box.ListCount()) {
+                            box.SetListIndex(row);
+                        }
+                    });
+                }
+            });
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = static_cast<QComboBox*>(&widget);
+            auto& box = static_cast<forms::ListBox&>(control);
+            connect(combo, &QComboBox::activated, this, [this, &box](int index) {
+                actions_.Deliver([&box, index] {
+                    if (index >= 0 && index < box.ListCount()) {
+                        box.UserSelect(index);
+                    }
+                });
+            });
+            if (auto* editable = dynamic_cast<forms::ComboBox*>(&control);
+                editable != nullptr && combo->lineEdit() != nullptr) {
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                        [this, editable](const QString& text) {
+                            actions_.Deliver([editable, typed = text.toStdString()] {
+                                editable->SetText(typed);
+                            });
+                        });
+            }
+            break;
+        }
+        case ControlKind::OptionButton:
+        case ControlKind::CheckBox: {
+            auto* button = static_cast<QAbstractButton*>(&widget);
+            connect(button, &QAbstractButton::clicked, this, [this, button, &control] {
+                actions_.Deliver([&control] { control.UserClick(); });
+                // Qt has toggled the button itself; show the model's value instead.
+                MirrorProperty(control, *button, forms::Property::Value);
+            });
+            break;
+        }
+        case ControlKind::WebView: {
+            auto& view = static_cast<forms::WebView&>(control);
+            connect(static_cast<WebPageView*>(&widget), &WebPageView::BlankPageLoaded, this,
+                    [this, &view] { actions_.Deliver([&view] { view.DocumentLoaded(); }); });
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::PictureBox:
+        case ControlKind::Image:
+            break;
+    }
+}
+
+bool ControlInput::eventFilter(QObject* watched, QEvent* event) {
+    forms::Control* control = ControlOf(watched);
+    if (control == nullptr) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return FilterMouse(*control, *static_cast<QWidget*>(watched),
+                               *static_cast<QMouseEvent*>(event));
+        case QEvent::KeyPress:
+            return FilterKey(*control, *static_cast<QKeyEvent*>(event));
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+}
+
+bool ControlInput::FilterMouse(forms::Control& control, QWidget& widget, QMouseEvent& event) {
+    // While the window follows the pointer, the pointer is the drag's alone.
+    if (drag_.Follow(event)) {
+        return true;
+    }
+    const QPoint position = event.position().toPoint();
+    // A mouse event counts once, for the control it was first delivered to; Qt hands events
+    // that a widget leaves unused on to its parent, which may be a control as well.
+    if (widget.childAt(position) != nullptr) {
+        return false;
+    }
+    const bool passive = IsPassive(control);
+    // List rows are chosen by the model (a click always raises Click), never by Qt itself.
+    const bool listViewport =
+        control.Kind() == ControlKind::ListBox && &widget != WidgetOf(control);
+    switch (event.type()) {
+        case QEvent::MouseMove:
+            if (control.MouseMove) {
+                actions_.DeliverNow(control.MouseMove);
+            }
+            return passive || (listViewport && event.buttons() != Qt::NoButton);
+        case QEvent::MouseButtonPress:
+            return FilterPress(control, widget, event);
+        case QEvent::MouseButtonRelease:
+            if (passive && event.button() == Qt::LeftButton && pressed_ == &control) {
+                pressed_ = nullptr;
+                if (widget.rect().contains(position)) {
+                    actions_.DeliverNow([&control] { control.UserClick(); });
+                }
+            }
+            return passive || listViewport;
+        case QEvent::MouseButtonDblClick:
+            if (control.DblClick) {
+                actions_.DeliverNow(control.DblClick);
+            }
+            // Qt would treat the second press of a list as a new selection.
+            return passive || IsListKind(control);
+        default:
+            return false;
+    }
+}
+
+bool ControlInput::FilterPress(forms::Control& control, QWidget& widget, QMouseEvent& event) {
+    const bool passive = IsPassive(control);
+    const bool listViewport =
+        control.Kind() == ControlKind::ListBox && &widget != WidgetOf(control);
+    forms::MouseButton button{};
+    if (!ToModelButton(event.button(), button)) {
+        return passive || listViewport;
+    }
+    if (control.MouseDown) {
+        const int dragsBefore = drag_.Requests();
+        drag_.Pressed(event.globalPosition());
+        actions_.DeliverNow([&control, button] { control.MouseDown(button); });
+        if (drag_.Requests() != dragsBefore) {
+            return true;  // the press began a move of the window
+        }
+    }
+    if (listViewport) {
+        auto* list = static_cast<QListWidget*>(WidgetOf(control));
+        const int row = list->indexAt(event.position().toPoint()).row();
+        if (button == forms::MouseButton::Left && row >= 0) {
+            auto& box = static_cast<forms::ListBox&>(control);
+            actions_.DeliverNow([&box, row] {
+                if (row < box.ListCount()) {
+                    box.UserSelect(row);
+                }
+            });
+        }
+        return true;
+    }
+    if (passive && button == forms::MouseButton::Left) {
+        pressed_ = &control;
+    }
+    return passive;
+}
+
+bool ControlInput::FilterKey(forms::Control& control, QKeyEvent& event) {
+    const int key = event.key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        return false;  // moves the focus, as the window system does
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        int keyCode = 13;
+        if (control.KeyDown) {
+            actions_.DeliverNow([&control, &keyCode] { control.KeyDown(keyCode); });
+        }
+        int keyAscii = 13;
+        if (control.KeyPress) {
+            actions_.DeliverNow([&control, &keyAscii] { control.KeyPress(keyAscii); });
+        }
+        return true;
+    }
+    int keyCode = WindowsKeyCode(key);
+    if (keyCode != 0 && control.KeyDown) {
+        actions_.DeliverNow([&control, &keyCode] { control.KeyDown(keyCode); });
+    }
+    int keyAscii = TypedCharacter(event);
+    if (keyAscii != 0 && control.KeyPress) {
+        actions_.DeliverNow([&control, &keyAscii] { control.KeyPress(keyAscii); });
+        if (keyAscii == 0) {
+            return true;  // the handler refused the character
+        }
+    }
+    return false;
+}
+
+void ControlInput::OnFocusChanged(QWidget* now) {
+    forms::Control* control = ControlAround(now);
+    if (control == nullptr || control == control->Owner().Focus()) {
+        return;
+    }
+    actions_.Deliver([this, control] {
+        // Delivered late, the focus may have moved on meanwhile.
+        if (ControlAround(QApplication::focusWidget()) == control) {
+            control->Owner().SetFocus(*control);
+        }
+    });
+}
+
+}  // namespace zemorix::desktop

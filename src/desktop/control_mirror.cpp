@@ -1,0 +1,297 @@
+#include "desktop/control_mirror.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "desktop/artwork.h"
+#include "desktop/control_style.h"
+#include "desktop/web_page_view.h"
+#include "forms/check_box.h"
+#include "forms/list_box.h"
+#include "forms/list_view.h"
+#include "forms/option_button.h"
+#include "forms/text_box.h"
+#include "forms/web_view.h"
+
+namespace zemorix::desktop {
+namespace {
+
+using forms::ControlKind;
+using forms::Property;
+
+QString ToQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+template <typename List>
+void MirrorRows(List& list, const std::vector<std::string>& items) {
+    const int have = list.count();
+    const int want = static_cast<int>(items.size());
+    // AddItem reports each row as it comes: append it rather than refill a long list.
+    const bool oneAppended =
+        want == have + 1 && (have == 0 || list.itemText(have - 1) == ToQString(items[have - 1]));
+    if (oneAppended) {
+        list.addItem(ToQString(items.back()));
+        return;
+    }
+    list.clear();
+    for (const std::string& item : items) {
+        list.addItem(ToQString(item));
+    }
+}
+
+// QListWidget and QComboBox spelled alike for MirrorRows.
+struct ListWidgetRows {
+    QListWidget& widget;
+    int count() const { return widget.count(); }
+    QString itemText(int row) const { return widget.item(row)->text(); }
+    void addItem(const QString& text) { widget.addItem(text); }
+    void clear() { widget.clear(); }
+};
+
+const std::vector<std::string>& ItemsOf(const forms::Control& control) {
+    return control.Kind() == ControlKind::ListView
+               ? static_cast<const forms::ListView&>(control).Items()
+               : static_cast<const forms::ListBox&>(control).Items();
+}
+
+// Labels size themselves to their caption (the title labels are laid out that narrow), which
+// the model does not measure: the box grows to the right to show the whole caption.
+void PlaceLabel(const forms::Control& control, QWidget& widget) {
+    QRect box = PixelRect(control);
+    const int captionWidth = widget.fontMetrics().horizontalAdvance(ToQString(control.Caption()));
+    box.setWidth(std::max(box.width(), captionWidth));
+    widget.setGeometry(box);
+}
+
+void MirrorText(const forms::Control& control, QWidget& widget) {
+    // Setting the same text would move the caret while the user types.
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+        const QString text = ToQString(static_cast<const forms::TextBox&>(control).Text());
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(&widget); combo && combo->isEditable()) {
+        const QString text = ToQString(static_cast<const forms::ListBox&>(control).Text());
+        if (combo->currentText() != text) {
+            combo->setEditText(text);
+        }
+    }
+}
+
+void MirrorCaption(const forms::Control& control, QWidget& widget) {
+    if (auto* label = qobject_cast<QLabel*>(&widget);
+        label != nullptr && control.Kind() == ControlKind::Label) {
+        label->setText(ToQString(control.Caption()));
+        PlaceLabel(control, widget);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        button->setText(ToQString(control.Caption()));
+    }
+}
+
+void MirrorItems(const forms::Control& control, QWidget& widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        MirrorRows(*combo, ItemsOf(control));
+    } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+        ListWidgetRows rows{*list};
+        MirrorRows(rows, ItemsOf(control));
+    }
+}
+
+void MirrorListIndex(const forms::Control& control, QWidget& widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        const int index = static_cast<const forms::ListBox&>(control).ListIndex();
+        if (index == -1 && combo->isEditable()) {
+            // No row chosen for a typed text: the text stays as typed, the caret where it was.
+            const int caret = combo->lineEdit()->cursorPosition();
+            const QString typed = combo->currentText();
+            combo->setCurrentIndex(-1);
+            combo->setEditText(typed);
+            combo->lineEdit()->setCursorPosition(caret);
+            return;
+        }
+        combo->setCurrentIndex(index);
+        return;
+    }
+    auto* list = qobject_cast<QListWidget*>(&widget);
+    if (list == nullptr) {
+        return;
+    }
+    const int index = control.Kind() == ControlKind::ListView
+                          ? static_cast<const forms::ListView&>(control).SelectedIndex()
+                          : static_cast<const forms::ListBox&>(control).ListIndex();
+    if (index < 0 || index >= list->count()) {
+        list->clearSelection();
+        list->setCurrentItem(nullptr);
+        return;
+    }
+    list->setCurrentRow(index);
+    list->scrollToItem(list->item(index));
+}
+
+void MirrorValue(const forms::Control& control, QWidget& widget) {
+    auto* button = qobject_cast<QAbstractButton*>(&widget);
+    if (button == nullptr) {
+        return;
+    }
+    if (control.Kind() == ControlKind::OptionButton) {
+        button->setChecked(static_cast<const forms::OptionButton&>(control).Value());
+    } else if (control.Kind() == ControlKind::CheckBox) {
+        button->setChecked(static_cast<const forms::CheckBox&>(control).Value() != 0);
+    }
+}
+
+void MirrorGeometry(const forms::Control& control, QWidget& widget) {
+    if (control.Kind() == ControlKind::Label) {
+        PlaceLabel(control, widget);
+    } else {
+        widget.setGeometry(PixelRect(control));
+    }
+}
+
+void MirrorColors(const forms::Control& control, QWidget& widget) {
+    const QColor fore = ToQColor(control.ForeColor());
+    const QColor back = ToQColor(control.BackColor());
+    QPalette palette = widget.palette();
+    switch (control.Kind()) {
+        case ControlKind::TextBox:
+        case ControlKind::ListBox:
+        case ControlKind::ComboBox:
+        case ControlKind::ListView:
+            palette.setColor(QPalette::Text, fore);
+            palette.setColor(QPalette::ButtonText, fore);
+            palette.setColor(QPalette::Base, back);
+            break;
+        case ControlKind::Label:
+            palette.setColor(QPalette::WindowText, fore);
+            // A label left at a system back colour is drawn transparent, so the banner and the
+            // buttons show through; one given a colour of its own fills with it.
+            palette.setColor(QPalette::Window, back);
+            widget.setAutoFillBackground(!forms::IsSystemColor(control.BackColor()));
+            break;
+        case ControlKind::PictureBox:
+            palette.setColor(QPalette::Window, back);
+            break;
+        case ControlKind::OptionButton:
+        case ControlKind::CheckBox:
+            palette.setColor(QPalette::WindowText, fore);
+            palette.setColor(QPalette::ButtonText, fore);
+            // Buttons fill with their own background role (Button), not Window.
+            palette.setColor(QPalette::Window, back);
+            palette.setColor(widget.backgroundRole(), back);
+            widget.setAutoFillBackground(true);
+            break;
+        case ControlKind::Image:
+        case ControlKind::WebView:
+            return;
+    }
+    widget.setPalette(palette);
+}
+
+void MirrorFont(const forms::Control& control, QWidget& widget) {
+    if (control.Kind() == ControlKind::WebView) {
+        return;  // the page's own fonts apply
+    }
+    widget.setFont(ControlFont(control));
+    if (control.Kind() == ControlKind::Label) {
+        PlaceLabel(control, widget);  // an underline may change the caption's width
+    }
+}
+
+void MirrorHtml(const forms::Control& control, QWidget& widget) {
+    auto* page = qobject_cast<WebPageView*>(&widget);
+    if (page == nullptr) {
+        return;
+    }
+    const auto& view = static_cast<const forms::WebView&>(control);
+    // The first report after the blank navigation is that navigation; every later one is a
+    // page written in full. A view made after pages were written shows the last of them.
+    if (!page->BlankStarted()) {
+        if (!view.BlankRequested()) {
+            return;
+        }
+        page->StartBlank();
+        if (view.Html().empty()) {
+            return;
+        }
+    }
+    page->WritePage(view.Html());
+}
+
+void MirrorPointer(const forms::Control& control, QWidget& widget) {
+    if (control.Pointer() == forms::MousePointer::Link) {
+        widget.setCursor(LinkCursor());
+    } else {
+        widget.unsetCursor();
+    }
+}
+
+}  // namespace
+
+void MirrorProperty(forms::Control& control, QWidget& widget, Property property) {
+    const QSignalBlocker blocker(&widget);
+    switch (property) {
+        case Property::Text:
+            MirrorText(control, widget);
+            break;
+        case Property::Caption:
+            MirrorCaption(control, widget);
+            break;
+        case Property::Items:
+            MirrorItems(control, widget);
+            MirrorListIndex(control, widget);
+            MirrorText(control, widget);
+            break;
+        case Property::ListIndex:
+            MirrorListIndex(control, widget);
+            MirrorText(control, widget);
+            break;
+        case Property::Value:
+            MirrorValue(control, widget);
+            break;
+        case Property::Visible:
+            widget.setVisible(control.Visible());
+            break;
+        case Property::Enabled:
+            widget.setEnabled(control.Enabled());
+            break;
+        case Property::Geometry:
+            MirrorGeometry(control, widget);
+            break;
+        case Property::ForeColor:
+        case Property::BackColor:
+            MirrorColors(control, widget);
+            break;
+        case Property::FontUnderline:
+            MirrorFont(control, widget);
+            break;
+        case Property::ToolTipText:
+            widget.setToolTip(ToQString(control.ToolTipText()));
+            break;
+        case Property::Html:
+            MirrorHtml(control, widget);
+            break;
+        case Property::MousePointer:
+            MirrorPointer(control, widget);
+            break;
+    }
+}
+
+void MirrorAllProperties(forms::Control& control, QWidget& widget) {
+    for (Property property :
+         {Property::Geometry, Property::Text, Property::Caption, Property::Items,
+          Property::ListIndex, Property::Value, Property::ForeColor, Property::FontUnderline,
+          Property::ToolTipText, Property::Enabled, Property::Visible, Property::Html,
+          Property::MousePointer}) {
+        MirrorProperty(control, widget, property);
+    }
+}
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,57 @@
+#include "desktop/delivery_boundary.h"
+
+#include <QMetaObject>
+#include <exception>
+
+#include "store/store_error.h"
+
+namespace zemorix::desktop {
+
+void DeliveryBoundary::RunModel(const std::function<void()>& code) {
+    Scope scope(*this);
+    code();
+}
+
+void DeliveryBoundary::Deliver(QObject* context, std::function<void()> action,
+                               FailureReport report) {
+    if (ModelRunning()) {
+        QMetaObject::invokeMethod(
+            context,
+            [this, context, action = std::move(action), report = std::move(report)]() mutable {
+                Deliver(context, std::move(action), std::move(report));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    RunAtBoundary(action, report);
+}
+
+bool DeliveryBoundary::DeliverNow(const std::function<void()>& action,
+                                  const FailureReport& report) {
+    if (ModelRunning()) {
+        return false;
+    }
+    RunAtBoundary(action, report);
+    return true;
+}
+
+void DeliveryBoundary::RunAtBoundary(const std::function<void()>& action,
+                                     const FailureReport& report) {
+    std::string failure;
+    {
+        Scope scope(*this);
+        try {
+            action();
+        } catch (const store::QueryError& error) {
+            failure = std::string("查询失败：") + error.what();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    // Reported once the model is idle again: the message box runs an event loop of its own.
+    if (!failure.empty() && report) {
+        report(failure);
+    }
+}
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,136 @@
+#include "desktop/window_mirror.h"
+
+#include "desktop/control_style.h"
+
+namespace zemorix::desktop {
+
+WindowMirror::WindowMirror(forms::Window& window, QWidget& top, WindowRole role,
+                           WidgetLookup widgetOf)
+    : window_(window),
+      top_(top),
+      role_(role),
+      widgetOf_(std::move(widgetOf)),
+      width_(window.Surroundings().FrameWidth),
+      height_(window.Surroundings().FrameHeight) {}
+
+QSize WindowMirror::ClientPixels() const {
+    return {width_.Pixels(window_.Width()), height_.Pixels(window_.Height())};
+}
+
+void WindowMirror::Mirror() {
+    top_.setWindowTitle(QString::fromStdString(window_.Caption()));
+    if (window_.Width() <= 0 || window_.Height() <= 0) {
+        return;  // not sized yet (before Load)
+    }
+    MirrorSize();
+    MirrorPosition();
+    MirrorState();
+}
+
+void WindowMirror::MirrorSize() {
+    const QSize client = ClientPixels();
+    const bool changed = window_.Width() != mirroredWidth_ || window_.Height() != mirroredHeight_;
+    if (changed) {
+        if (!userChange_) {
+            width_.Choose(window_.Width());
+            height_.Choose(window_.Height());
+        }
+        mirroredWidth_ = window_.Width();
+        mirroredHeight_ = window_.Height();
+    }
+    if (role_ == WindowRole::Dialog) {
+        // A dialog keeps the size its window was laid out for.
+        if (top_.size() != client || top_.minimumSize() != client) {
+            top_.setFixedSize(client);
+        }
+        return;
+    }
+    // The user cannot drag the window below the minimum tracking size; a smaller size that the
+    // model sets itself (the start size) stays as it is. Qt holds every resize to the minimum,
+    // so the minimum never stands in the way of the model's size: the window would take another
+    // size than the model's, and that would read as the user's.
+    const QSize minimum = client.boundedTo(MinimumClientPixelSize(window_.Surroundings()));
+    if (changed && top_.size() != client) {
+        top_.setMinimumSize(minimum.boundedTo(top_.minimumSize()));
+        top_.resize(client);
+    }
+    top_.setMinimumSize(minimum);
+}
+
+void WindowMirror::MirrorPosition() {
+    if (window_.Left() == mirroredLeft_ && window_.Top() == mirroredTop_) {
+        return;
+    }
+    mirroredLeft_ = window_.Left();
+    mirroredTop_ = window_.Top();
+    if (!userChange_) {
+        left_.Choose(window_.Left());
+        topEdge_.Choose(window_.Top());
+    }
+    const QPoint position(left_.Pixels(window_.Left()), topEdge_.Pixels(window_.Top()));
+    if (top_.pos() != position) {
+        top_.move(position);
+    }
+}
+
+void WindowMirror::MirrorState() {
+    if (window_.State() == mirroredState_) {
+        return;
+    }
+    mirroredState_ = window_.State();
+    Qt::WindowStates states = top_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (window_.State() == forms::WindowState::Minimized) {
+        states |= Qt::WindowMinimized;
+    } else if (window_.State() == forms::WindowState::Maximized) {
+        states |= Qt::WindowMaximized;
+    }
+    if (states != top_.windowState()) {
+        top_.setWindowState(states);
+    }
+}
+
+void WindowMirror::MirrorFocus() {
+    forms::Control* focus = window_.Focus();
+    QWidget* widget = focus != nullptr ? widgetOf_(*focus) : nullptr;
+    if (widget != nullptr && !widget->hasFocus()) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::optional<WindowMirror::OuterSize> WindowMirror::UserSize(QSize client) const {
+    if (window_.Width() <= 0 || top_.isMinimized()) {
+        return std::nullopt;  // not sized yet, or no user size to report
+    }
+    const OuterSize size{width_.Twips(client.width()), height_.Twips(client.height())};
+    if (size.width == window_.Width() && size.height == window_.Height()) {
+        return std::nullopt;  // the model's own size, shown
+    }
+    return size;
+}
+
+std::optional<QPoint> WindowMirror::UserPosition(QPoint pixels) {
+    if (!top_.isVisible() || top_.isMinimized() || window_.Width() <= 0) {
+        return std::nullopt;
+    }
+    const QPoint twips(left_.Twips(pixels.x()), topEdge_.Twips(pixels.y()));
+    if (twips.x() == window_.Left() && twips.y() == window_.Top()) {
+        return std::nullopt;
+    }
+    // Taken as mirrored already, so that the window is not moved back meanwhile.
+    mirroredLeft_ = twips.x();
+    mirroredTop_ = twips.y();
+    return twips;
+}
+
+std::optional<forms::WindowState> WindowMirror::UserState() {
+    const forms::WindowState state = top_.isMinimized()   ? forms::WindowState::Minimized
+                                     : top_.isMaximized() ? forms::WindowState::Maximized
+                                                          : forms::WindowState::Normal;
+    if (state == window_.State()) {
+        return std::nullopt;
+    }
+    mirroredState_ = state;
+    return state;
+}
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,156 @@
+// Browsing drugs by pinyin initial: entering the module, choosing the initial, the drug list
+// with the parallel list of manual ids, and opening the drug of a row.
+#include <array>
+
+#include "drug/control_text.h"
+#include "drug/drug_header.h"
+#include "drug/drug_module.h"
+#include "shell/form1.h"
+#include "shell/html_fragments.h"
+#include "store/sql_quote.h"
+
+namespace zemorix::drug {
+namespace {
+
+// The initials of the drug drop-down; no pinyin syllable starts with I, O, U or V.
+constexpr std::array<char, 22> kInitials{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'J', 'K', 'L',
+                                         'M', 'N', 'P', 'Q', 'R', 'S', 'T', 'W', 'X', 'Y', 'Z'};
+
+// Character `n` (from 1) of a UTF-8 text, or "" when the text is shorter.
+std::string NthCharacter(std::string_view text, int n) {
+    auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    size_t at = 0;
+    for (int i = 1; i < n && at < text.size(); ++i) {
+        ++at;
+        while (at < text.size() && isContinuation(text[at])) {
+            ++at;
+        }
+    }
+    if (at >= text.size()) {
+        return {};
+    }
+    size_t end = at + 1;
+    while (end < text.size() && isContinuation(text[end])) {
+        ++end;
+    }
+    return std::string(text.substr(at, end - at));
+}
+
+}  // namespace
+
+void DrugModule::Label3_Click() {
+    shell::Form1& f = form_;
+    f.Text12.SetText(std::to_string(kModuleNumber));
+    f.Combo1.Clear();
+    f.Text11.SetVisible(true);
+
+    f.Label8.SetCaption("选择药品拼音首字母");
+    f.Label9.SetCaption("药品列表");
+    f.Label3.SetForeColor(forms::kSysHighlightText);
+    f.Label2.SetVisible(false);
+    f.Picture8.SetVisible(false);
+
+    f.WidenForModule();
+
+    if (f.Check1.Value() == 1) {
+        f.Check1.SetValue(0);
+        f.ListView1.SetVisible(false);
+    }
+    f.Check1.SetVisible(false);
+
+    f.List1.SetVisible(false);
+    f.List3.SetVisible(true);
+    f.List5.SetVisible(true);
+    f.List2.SetVisible(true);
+    for (forms::Control* hidden :
+         {static_cast<forms::Control*>(&f.Option1), static_cast<forms::Control*>(&f.Option2),
+          static_cast<forms::Control*>(&f.Option3), static_cast<forms::Control*>(&f.Label10)}) {
+        hidden->SetVisible(false);
+    }
+    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
+        tab->SetVisible(true);
+    }
+    f.Label10.SetLeft(120);
+    f.Label10.SetTop(1440);
+
+    const int contentWidth = f.ScaleWidth() - f.List6.Width() - 360;
+    for (forms::Control* wide :
+         {static_cast<forms::Control*>(&f.List2), static_cast<forms::Control*>(&f.List3),
+          static_cast<forms::Control*>(&f.List5), static_cast<forms::Control*>(&f.WebBrowser1)}) {
+        wide->SetWidth(contentWidth);
+    }
+    f.List6.SetHeight(f.ScaleHeight() - f.List6.Top() - 475);
+    f.WebBrowser1.SetTop(1800);
+    f.WebBrowser1.SetHeight(f.List6.Top() + f.List6.Height() - 1800);
+
+    for (forms::Control* panel :
+         {static_cast<forms::Control*>(&f.Combo1), static_cast<forms::Control*>(&f.List6),
+          static_cast<forms::Control*>(&f.Label8), static_cast<forms::Control*>(&f.Label9)}) {
+        panel->SetVisible(true);
+    }
+    f.Label8.SetTop(1440);
+    f.Label9.SetTop(2280);
+    f.Combo1.SetTop(f.List2.Top());
+    f.Combo1.SetLeft(f.List2.Left() + f.List2.Width() + 120);
+    f.Label8.SetLeft(f.Combo1.Left());
+    f.Label9.SetLeft(f.Combo1.Left());
+    f.List6.SetLeft(f.Combo1.Left());
+
+    for (const char initial : kInitials) {
+        f.Combo1.AddItem("以字母" + std::string(1, initial) + "开头药品");
+    }
+    f.Combo1.SetListIndex(0);
+    f.List6.SetListIndex(0);
+}
+
+void DrugModule::Combo1_Click() {
+    shell::Form1& f = form_;
+    // Cleared first, so that choosing the same initial again still refills the list.
+    f.Text16.SetText("");
+    f.Text16.SetText(NthCharacter(f.Combo1.Text(), 4));
+}
+
+void DrugModule::Text16_Change() {
+    shell::Form1& f = form_;
+    f.List6.Clear();
+    f.List7.Clear();
+    store::Recordset& rs = f.Query().Run(
+        f.Databases().DrugConnection,
+        "select * from (select q_medicine.name,q_medicine.pinyin_short_name,q_medicine.brand_name,"
+        "q_manual.id from q_medicine,q_manual where q_medicine.manual_id=q_manual.id) "
+        "where pinyin_short_name like'" +
+            store::SqlValue(TrimBlanks(f.Text16.Text())) + "%' order by name");
+    if (rs.RecordCount() == 0) {
+        f.List6.AddItem(std::string(shell::NoRecordRow));
+        f.List7.AddItem(std::string(shell::NoRecordRow));
+    }
+    while (!rs.EndOfSet()) {
+        const std::string name = rs.Field("name");
+        f.List6.AddItem(rs.IsPresent("brand_name") ? name + "(" + rs.Field("brand_name") + ")"
+                                                   : name);
+        f.List7.AddItem(rs.Field("id"));
+        rs.MoveNext();
+    }
+    rs.Close();
+    // Selecting the first row opens its drug at once.
+    f.List6.SetListIndex(0);
+    f.List7.SetListIndex(0);
+}
+
+void DrugModule::List6_Click() {
+    shell::Form1& f = form_;
+    f.Text17.SetText(RowOrEmpty(f.List7, f.List6.ListIndex()));
+    // The placeholder row of an empty list names no drug: nothing to look up.
+    if (f.Text17.Text() != shell::NoRecordRow) {
+        store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection,
+                                             "select * from q_medicine where manual_id like" +
+                                                 store::QuotedExactLike(f.Text17.Text()));
+        if (rs.RecordCount() != 0) {
+            BuildDrugHeader(f, rs);
+        }
+        rs.Close();
+    }
+    ShowTab(InsertTab::BasicInformation);
+}
+
+}  // namespace zemorix::drug

@@ -1,0 +1,100 @@
+// The package-insert tabs: the frame every tab shares (colours, the manual's record, the
+// header in front), and the ready-made answers that may take the place of the FAQ tab.
+#include <string>
+#include <vector>
+
+#include "drug/control_text.h"
+#include "drug/drug_module.h"
+#include "drug/package_insert_pages.h"
+#include "shell/form1.h"
+#include "shell/html_fragments.h"
+#include "store/sql_quote.h"
+
+namespace zemorix::drug {
+
+void DrugModule::SetTabColours(InsertTab shown) {
+    shell::Form1& f = form_;
+    const std::pair<InsertTab, forms::Control*> pictures[] = {
+        {InsertTab::BasicInformation, &f.Picture4},
+        {InsertTab::Indications, &f.Picture5},
+        {InsertTab::Precautions, &f.Picture6},
+        {InsertTab::CommonQuestions, &f.Picture7},
+    };
+    for (const auto& [tab, picture] : pictures) {
+        picture->SetBackColor(tab == shown ? shell::kHoverBlue : shell::kBannerBlue);
+    }
+}
+
+std::string DrugModule::TabBody(InsertTab tab, const store::Recordset& manual) const {
+    const store::FieldDecoder& decoder = form_.Databases().Decoder();
+    switch (tab) {
+        case InsertTab::BasicInformation:
+            return BasicInformationBody(manual, decoder, imageFolderUrl_);
+        case InsertTab::Indications:
+            return IndicationsBody(manual, decoder);
+        case InsertTab::Precautions:
+            return PrecautionsBody(manual, decoder);
+        case InsertTab::CommonQuestions:
+            return CommonQuestionsBody(manual, decoder, form_.Text19.Text());
+    }
+    return {};
+}
+
+void DrugModule::ShowTab(InsertTab tab) {
+    shell::Form1& f = form_;
+    SetTabColours(tab);
+    // The placeholder row of an empty drug list names no drug: its page says so, rather than
+    // showing the header (or the answers) of the drug shown before.
+    if (f.Text17.Text() == shell::NoRecordRow) {
+        f.ShowHtmlPage(f.WebBrowser1, std::string(shell::NoRecordRow));
+        return;
+    }
+
+    std::string body;
+    if (!f.Text17.Text().empty()) {
+        store::Recordset& manual = f.Query().Run(
+            f.Databases().DrugConnection,
+            "select * from q_manual where id like" + store::QuotedExactLike(f.Text17.Text()));
+        if (manual.RecordCount() != 0) {
+            body = TabBody(tab, manual);
+        }
+        manual.Close();
+    } else {
+        body = f.Text4.Text();
+    }
+    std::string page = f.HeaderText + body;
+    if (tab == InsertTab::CommonQuestions) {
+        ReplaceByReadyAnswers(page);
+    }
+    f.ShowHtmlPage(f.WebBrowser1, page);
+}
+
+void DrugModule::ReplaceByReadyAnswers(std::string& page) {
+    shell::Form1& f = form_;
+    const std::string pureName = TrimBlanks(f.Text18.Text());
+    // The pure name is a stored name: "%" and "_" in it stand for themselves.
+    const store::ExactLike pure = store::ExactLikeValue(pureName);
+    std::vector<std::string> lookups;
+    // Without a pure name the first two patterns would match every answer; none of the three
+    // would name this drug.
+    if (!pureName.empty()) {
+        lookups = {
+            "select * from q_ccmi where medicine_name like '%" + pure.text + "%'" +
+                pure.escapeClause,
+            "select * from q_ccmi where medicine_name like '" + pure.text + "%'" +
+                pure.escapeClause,
+            "select * from q_ccmi where medicine_name like " + store::QuotedExactLike(pureName),
+        };
+    }
+    lookups.push_back("select * from q_ccmi where medicine_name like " +
+                      store::QuotedExactLike(f.Text19.Text()));
+    for (std::string& sql : lookups) {
+        store::Recordset& answers = f.Query().Run(f.Databases().DrugConnection, std::move(sql));
+        if (answers.RecordCount() != 0) {
+            page = answers.Field("content");
+        }
+        answers.Close();
+    }
+}
+
+}  // namespace zemorix::drug

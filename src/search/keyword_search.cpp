@@ -1,0 +1,243 @@
+#include "search/keyword_search.h"
+
+#include "search/search_text.h"
+#include "shell/form1.h"
+#include "shell/html_fragments.h"
+#include "store/sql_quote.h"
+
+namespace zemorix::search {
+
+using store::SqlValue;
+
+namespace {
+
+// A tab's caption after a search: the count in ASCII brackets, or "（0）" in full-width
+// brackets when nothing was found.
+std::string CountedCaption(const char* title, int count) {
+    return count == 0 ? std::string(title) + "（0）"
+                      : std::string(title) + "(" + std::to_string(count) + ")";
+}
+
+}  // namespace
+
+void KeywordSearch::Bind() {
+    shell::Form1& f = form_;
+    f.Label11.Click = [this] { Label11_Click(); };
+    f.Picture3.Click = [this] { Picture3_Click(); };
+    f.List1.DblClick = [this] { List1_DblClick(); };
+    f.Text10.Change = [this] { Text10_Change(); };
+}
+
+void KeywordSearch::Label11_Click() {
+    shell::Form1& f = form_;
+    if (TrimAsciiSpaces(f.Text1.Text()).empty()) {
+        f.Text11.SetVisible(true);
+        return;
+    }
+    f.Text12.SetText(std::to_string(kSearchView));
+    f.List1.SetVisible(false);
+    EnterSearchView();
+    SearchFor(KeyBeforeBracket(f.Text1.Text()));
+}
+
+void KeywordSearch::List1_DblClick() {
+    shell::Form1& f = form_;
+    // The row is read before anything else: setting Text1 below refills the list.
+    const int row = f.List1.ListIndex();
+    const std::string entry = row >= 0 ? f.List1.List(row) : std::string();
+    f.Text12.SetText(std::to_string(kSearchView));
+    EnterSearchView();
+    f.Text10.SetText("");
+    f.Text1.SetText(entry);
+    f.List1.SetVisible(false);
+    f.Text10.SetText(KeyBeforeBracket(entry));
+}
+
+void KeywordSearch::EnterSearchView() {
+    shell::Form1& f = form_;
+    for (forms::Control* browsing :
+         {static_cast<forms::Control*>(&f.Label8), static_cast<forms::Control*>(&f.Label9),
+          static_cast<forms::Control*>(&f.List6), static_cast<forms::Control*>(&f.Combo1),
+          static_cast<forms::Control*>(&f.Label10), static_cast<forms::Control*>(&f.Picture4),
+          static_cast<forms::Control*>(&f.Picture5), static_cast<forms::Control*>(&f.Picture6),
+          static_cast<forms::Control*>(&f.Picture7)}) {
+        browsing->SetVisible(false);
+    }
+
+    f.Label2.SetVisible(true);
+    f.Label2.SetTop(4340);
+    for (forms::Control* tab : {&f.Option1, &f.Option2, &f.Option3}) {
+        tab->SetVisible(true);
+    }
+    f.Picture8.SetVisible(true);
+    f.Picture8.SetTop(4320);
+    f.Label16.SetCaption("查看全部");
+
+    for (forms::ListBox* list : {&f.List2, &f.List3, &f.List5}) {
+        list->SetWidth(f.ScaleWidth() - 240);
+    }
+    f.WebBrowser1.SetTop(4680);
+    f.WebBrowser1.SetWidth(f.ScaleWidth() - 240);
+    f.WebBrowser1.SetHeight(f.ScaleHeight() - 4680 - 475);
+    // Placed from the full width; the narrowing for the panel below does not move it.
+    f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
+
+    if (f.Width() >= shell::kWideLayoutThreshold) {
+        f.Check1.SetVisible(true);
+        if (f.Check1.Value() == 1) {
+            const int narrowed = f.ScaleWidth() - f.ListView1.Width() - 360;
+            for (forms::ListBox* list : {&f.List2, &f.List3, &f.List5}) {
+                list->SetWidth(narrowed);
+            }
+            f.WebBrowser1.SetWidth(narrowed);
+        }
+    } else {
+        f.Check1.SetVisible(false);
+    }
+}
+
+void KeywordSearch::SearchFor(const std::string& key) {
+    shell::Form1& f = form_;
+    f.Text10.SetText("");
+    f.Text10.SetText(key);
+}
+
+void KeywordSearch::Text10_Change() {
+    shell::Form1& f = form_;
+    if (HasRefusedCharacter(f.Text10.Text())) {
+        f.Text10.SetText("");
+        return;
+    }
+    const std::string key = TrimAsciiSpaces(f.Text10.Text());
+    if (key.empty()) {
+        return;
+    }
+    for (forms::ListBox* list : {&f.List2, &f.List3, &f.List4, &f.List5}) {
+        list->Clear();
+    }
+    f.List2.SetVisible(true);
+    f.Option1.SetValue(true);
+    f.List3.SetVisible(false);
+    f.List5.SetVisible(false);
+
+    const std::string t = SqlValue(key);
+    SearchDiseases(t);
+    SearchDrugs(t);
+    SearchArticles(t);
+}
+
+// Name matches first, then keyword, overview and synonym matches, each block in name order.
+void KeywordSearch::SearchDiseases(const std::string& t) {
+    shell::Form1& f = form_;
+    for (const std::string& sql : {
+             "select * from d_disease where name like '%" + t + "%' order by name",
+             "select * from (select * from d_disease where name not like '%" + t +
+                 "%') where keyword like '%" + t + "%' order by name",
+             "select * from (select * from d_disease where name not like '%" + t +
+                 "%' and keyword not like '%" + t + "%') where overview like '%" + t +
+                 "%' order by name",
+             "select * from (select * from (select "
+             "d_disease_zh.name,d_disease_zh.py,d_disease_zh.keyword1,d_disease.keyword,"
+             "d_disease.overview from d_disease_zh,d_disease where "
+             "d_disease_zh.name=d_disease.name) where name not like '%" +
+                 t + "%')" + " where keyword1 like '%" + t + "%' order by name",
+         }) {
+        store::Recordset& rs = f.Query().Run(f.Databases().DiseaseConnection, sql);
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            f.List2.AddItem(rs.Field("name"));
+        }
+        rs.Close();
+    }
+
+    const int count = f.List2.ListCount();
+    if (count > 0) {
+        // Opens the first disease (the disease summary).
+        f.List2.SetListIndex(0);
+        f.Option1.SetCaption(CountedCaption("相关疾病", count));
+        f.Option1.SetEnabled(true);
+    } else {
+        f.List2.AddItem(std::string(shell::NoResultLine));
+        f.List2.SetListIndex(0);
+        f.Option1.SetCaption(CountedCaption("相关疾病", 0));
+        f.Option1.SetEnabled(false);
+        f.Option1.SetValue(false);
+    }
+}
+
+// Name matches, brand-name matches (again, when the name matched too), then drugs whose
+// disease keywords or overview hold the key and whose name does not.
+void KeywordSearch::SearchDrugs(const std::string& t) {
+    shell::Form1& f = form_;
+    enum class Shows { NameWithBrand, NameAndBrand };
+    struct DrugQuery {
+        std::string sql;
+        Shows shows;
+    };
+    for (const DrugQuery& query : {
+             DrugQuery{"select * from q_medicine where name like '%" + t + "%' order by name",
+                       Shows::NameWithBrand},
+             DrugQuery{"select * from q_medicine where brand_name like '%" + t + "%' order by name",
+                       Shows::NameAndBrand},
+             DrugQuery{"select * from (select * from q_medicine where name not like '%" + t +
+                           "%') where disease_keywords like '%" + t + "%' or overview like '%" + t +
+                           "%' order by name",
+                       Shows::NameWithBrand},
+         }) {
+        store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection, query.sql);
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            const std::string name = rs.Field("name");
+            const std::string brand = rs.Field("brand_name");
+            f.List4.AddItem(rs.Field("id"));
+            f.List3.AddItem(query.shows == Shows::NameAndBrand ? name + "(" + brand + ")"
+                                                               : DrugDisplayText(name, brand));
+        }
+        rs.Close();
+    }
+
+    const int count = f.List3.ListCount();
+    if (count > 0) {
+        f.Option2.SetCaption(CountedCaption("相关药品", count));
+        f.Option2.SetEnabled(true);
+        if (!f.Option1.Value()) {
+            f.Option2.SetValue(true);
+        }
+    } else {
+        f.List3.AddItem(std::string(shell::NoResultLine));
+        f.List4.AddItem(std::string(shell::NoResultLine));
+        f.Option2.SetCaption(CountedCaption("相关药品", 0));
+        f.Option2.SetEnabled(false);
+    }
+}
+
+// Title matches, then articles that carry the key only in their related terms or keywords;
+// neither query sorts.
+void KeywordSearch::SearchArticles(const std::string& t) {
+    shell::Form1& f = form_;
+    for (const std::string& sql : {
+             "select * from n_news where news_title like '%" + t + "%'",
+             "select * from (select *from n_news where news_title not like  '%" + t + "%') " +
+                 "where news_correlation like '%" + t + "%' or news_key like '%" + t + "%'",
+         }) {
+        store::Recordset& rs = f.Query().Run(f.Databases().InfoConnection, sql);
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            f.List5.AddItem(rs.Field("news_title"));
+        }
+        rs.Close();
+    }
+
+    const int count = f.List5.ListCount();
+    if (count == 0) {
+        f.List5.AddItem(std::string(shell::NoResultLine));
+        f.Option3.SetCaption(CountedCaption("相关信息", 0));
+        f.Option3.SetEnabled(false);
+    } else {
+        f.Option3.SetCaption(CountedCaption("相关信息", count));
+        f.Option3.SetEnabled(true);
+        if (!f.Option1.Enabled() && !f.Option2.Enabled()) {
+            // Opens the first article.
+            f.Option3.SetValue(true);
+        }
+    }
+}
+
+}  // namespace zemorix::search

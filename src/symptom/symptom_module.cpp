@@ -1,0 +1,118 @@
+#include "symptom/symptom_module.h"
+
+#include <string>
+
+#include "disease/view_all_toggle.h"
+#include "shell/form1.h"
+#include "store/sql_quote.h"
+
+namespace zemorix::symptom {
+namespace {
+
+// The layout of the module: the page below the result lists, as in the search view.
+constexpr int kPageTop = 4680;
+
+}  // namespace
+
+void SymptomModule::Bind() {
+    shell::Form1& f = form_;
+    f.Label7.Click = [this] { Label7_Click(); };
+    f.Combo1Branches.Register(kModuleNumber, [this] { Combo1_Click(); });
+    f.List6Branches.Register(kModuleNumber, [this] { List6_Click(); });
+}
+
+void SymptomModule::Label7_Click() {
+    shell::Form1& f = form_;
+    f.Text12.SetText(std::to_string(kModuleNumber));
+    f.Combo1.Clear();
+    f.Text11.SetVisible(true);
+
+    f.Label8.SetCaption("选择症状部位");
+    f.Label9.SetCaption("症状列表");
+    f.Label7.SetForeColor(forms::kSysHighlightText);
+
+    f.Label2.SetVisible(true);
+    f.Picture8.SetVisible(true);
+
+    f.WidenForModule();
+
+    if (f.Check1.Value() == 1) {
+        f.Check1.SetValue(0);
+        f.ListView1.SetVisible(false);
+    }
+    f.Check1.SetVisible(false);
+
+    f.List1.SetVisible(false);
+    for (forms::Control* shown :
+         {static_cast<forms::Control*>(&f.List3), static_cast<forms::Control*>(&f.List5),
+          static_cast<forms::Control*>(&f.List2), static_cast<forms::Control*>(&f.Option1),
+          static_cast<forms::Control*>(&f.Option2), static_cast<forms::Control*>(&f.Option3)}) {
+        shown->SetVisible(true);
+    }
+    f.Label10.SetVisible(false);
+    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
+        tab->SetVisible(false);
+    }
+
+    const int contentWidth = f.ScaleWidth() - f.List6.Width() - 360;
+    for (forms::Control* wide :
+         {static_cast<forms::Control*>(&f.List2), static_cast<forms::Control*>(&f.List3),
+          static_cast<forms::Control*>(&f.List5), static_cast<forms::Control*>(&f.WebBrowser1)}) {
+        wide->SetWidth(contentWidth);
+    }
+    f.List6.SetHeight(f.ScaleHeight() - f.List6.Top() - 475);
+    f.WebBrowser1.SetTop(kPageTop);
+    f.WebBrowser1.SetHeight(f.List6.Top() + f.List6.Height() - kPageTop);
+    f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
+
+    for (forms::Control* panel :
+         {static_cast<forms::Control*>(&f.Combo1), static_cast<forms::Control*>(&f.List6),
+          static_cast<forms::Control*>(&f.Label8), static_cast<forms::Control*>(&f.Label9)}) {
+        panel->SetVisible(true);
+    }
+    f.Label8.SetTop(1440);
+    f.Label9.SetTop(2280);
+    f.Combo1.SetTop(f.List2.Top());
+    f.Combo1.SetLeft(f.List2.Left() + f.List2.Width() + 120);
+    f.Label8.SetLeft(f.Combo1.Left());
+    f.Label9.SetLeft(f.Combo1.Left());
+    f.List6.SetLeft(f.Combo1.Left());
+
+    for (std::string_view region : kRegions) {
+        f.Combo1.AddItem(std::string(region));
+    }
+    // The first region lists its symptoms, and the first of them is looked up.
+    f.Combo1.SetListIndex(0);
+    if (f.List6.ListCount() > 0) {
+        f.List6.SetListIndex(0);
+    }
+}
+
+void SymptomModule::Combo1_Click() {
+    shell::Form1& f = form_;
+    // An empty key runs no search; clearing it makes the next symptom search even when it is
+    // the symptom searched last.
+    f.Text10.SetText("");
+    f.Text13.SetText(std::to_string(f.Combo1.ListIndex()));
+    f.List6.Clear();
+    store::Recordset& rs =
+        f.Query().Run(f.Databases().DiseaseConnection, "select * from clinic where buwei = '" +
+                                                           store::SqlValue(f.Text13.Text()) +
+                                                           "' order by zhengzhuang");
+    for (; !rs.EndOfSet(); rs.MoveNext()) {
+        f.List6.AddItem(rs.Field("zhengzhuang"));
+    }
+    rs.Close();
+}
+
+void SymptomModule::List6_Click() {
+    shell::Form1& f = form_;
+    // The keyword search with the symptom as its key; the same key again searches nothing.
+    f.Text10.SetText(f.List6.Text());
+    // A search leaves the page area as it found it: from the full page, back to the summary.
+    if (f.Label16.Caption() == disease::ViewAllToggle::kBackToSummary && f.Picture8.Click) {
+        f.Picture8.Click();
+    }
+}
+
+}  // namespace zemorix::symptom

@@ -1,0 +1,160 @@
+// The drug module in the real main window, on the sample databases in the program folder: the
+// letter drop-down, the drug list, and the package-insert tabs switched with the mouse, with
+// the page read back from the web engine. With ZEMORIX_SCREENSHOT_DIR set, the window is saved
+// there as drug-tab1.png and drug-tab4.png.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QTest>
+#include <QWebEnginePage>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/desktop_session.h"
+#include "desktop/web_page_view.h"
+
+namespace zemorix::desktop {
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
+        return std::nullopt;
+    }
+    return *result;
+}
+
+// A point of `widget` that no child covers.
+std::optional<QPoint> BarePoint(const QWidget& widget) {
+    for (int y = 2; y < widget.height(); y += 2) {
+        for (int x = 2; x < widget.width(); x += 2) {
+            if (widget.childAt(x, y) == nullptr) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+class DrugWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        session_ = std::make_unique<DesktopSession>(ProgramFolder().toStdString());
+        ASSERT_TRUE(session_->Start(
+            [](const std::string& message) { ADD_FAILURE() << "start-up failed: " << message; }));
+        session_->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Page().BlankLoaded(); }, kPatienceMs));
+    }
+
+    static QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+    shell::Form1& Form() { return session_->Form(); }
+    MainWindowView& View() { return session_->View(); }
+    WebPageView& Page() { return *View().WebBrowser(); }
+    QWidget& WidgetOf(const forms::Control& control) { return *View().WidgetOf(control); }
+
+    QString PageText() {
+        const std::optional<QVariant> text =
+            Evaluate(Page(), "document.body ? document.body.innerText : ''");
+        return text ? text->toString() : QString();
+    }
+    bool PageShows(const QString& part) {
+        return QTest::qWaitFor([&] { return PageText().contains(part); }, kPatienceMs);
+    }
+    QColor TabColour(const forms::Control& picture) {
+        return WidgetOf(picture).palette().color(QPalette::Window);
+    }
+    void Screenshot(const char* name) {
+        const QString folder = qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QTest::qWait(500);  // the engine paints the page it has laid out
+            EXPECT_TRUE(View().grab().save(QDir(folder).filePath(name)));
+        }
+    }
+
+    std::unique_ptr<DesktopSession> session_;
+};
+
+TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {
+    QTest::mouseClick(&WidgetOf(Form().Label3), Qt::LeftButton);
+    ASSERT_EQ(Form().Text12.Text(), "2");
+    auto& letters = dynamic_cast<QComboBox&>(WidgetOf(Form().Combo1));
+    auto& drugs = dynamic_cast<QListWidget&>(WidgetOf(Form().List6));
+    EXPECT_TRUE(letters.isVisible());
+    ASSERT_EQ(letters.count(), 22);
+    EXPECT_EQ(letters.currentText(), QStringLiteral("以字母A开头药品"));
+    ASSERT_EQ(drugs.count(), Form().List6.ListCount());
+    for (const forms::Control* tab :
+         {&Form().Picture4, &Form().Picture5, &Form().Picture6, &Form().Picture7}) {
+        EXPECT_TRUE(WidgetOf(*tab).isVisible()) << tab->Name();
+    }
+
+    // The drug whose pharmacokinetics show an image, chosen with the mouse.
+    const QList<QListWidgetItem*> found = drugs.findItems("阿莫西林胶囊(安莫欣)", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    drugs.scrollToItem(found[0]);
+    QTest::mouseClick(drugs.viewport(), Qt::LeftButton, {},
+                      drugs.visualItemRect(found[0]).center());
+    EXPECT_EQ(Form().Text17.Text(), "1001");
+    ASSERT_TRUE(PageShows("【药代动力学】"));
+    const QString text = PageText();
+    EXPECT_TRUE(text.startsWith("【药品通用名称】阿莫西林胶囊")) << text.left(40).toStdString();
+    EXPECT_EQ(TabColour(Form().Picture4), QColor(0, 87, 210));
+    EXPECT_EQ(TabColour(Form().Picture7), QColor(44, 147, 252));
+
+    // The image is in the folder beside the program and the engine has loaded it.
+    const std::optional<QVariant> source = Evaluate(Page(), "document.images[0].src");
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->toString(),
+              QUrl::fromLocalFile(ProgramFolder() + "/KVXQ/").toString() + "amoxicillin_curve.png");
+    int width = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QVariant> natural = Evaluate(
+                Page(), "document.images[0].complete ? document.images[0].naturalWidth : 0");
+            width = natural ? natural->toInt() : 0;
+            return width > 0;
+        },
+        kPatienceMs));
+    EXPECT_GT(width, 0);
+    Screenshot("drug-tab1.png");
+
+    // The caption label of the FAQ tab: the ready-made answer replaces the page.
+    QTest::mouseClick(&WidgetOf(Form().Label15), Qt::LeftButton);
+    ASSERT_TRUE(PageShows("阿莫西林胶囊能治感冒吗"));
+    EXPECT_FALSE(PageText().contains("【药品通用名称】"));
+    EXPECT_EQ(TabColour(Form().Picture7), QColor(0, 87, 210));
+    EXPECT_EQ(TabColour(Form().Picture4), QColor(44, 147, 252));
+    Screenshot("drug-tab4.png");
+
+    // The picture of the second tab, beside its caption label.
+    QWidget& picture5 = WidgetOf(Form().Picture5);
+    const std::optional<QPoint> bare = BarePoint(picture5);
+    ASSERT_TRUE(bare) << "the label covers the whole tab";
+    QTest::mouseClick(&picture5, Qt::LeftButton, {}, *bare);
+    ASSERT_TRUE(PageShows("【用法与用量】"));
+    EXPECT_TRUE(PageText().startsWith("【药品通用名称】阿莫西林胶囊"));
+    EXPECT_EQ(TabColour(Form().Picture5), QColor(0, 87, 210));
+    EXPECT_EQ(TabColour(Form().Picture7), QColor(44, 147, 252));
+
+    // Another initial from the drop-down fills the list and opens its first drug.
+    letters.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Focus() == &Form().Combo1; }, kPatienceMs));
+    QTest::keyClick(&letters, Qt::Key_Down);
+    EXPECT_EQ(Form().Text16.Text(), "B");
+    ASSERT_EQ(drugs.count(), Form().List6.ListCount());
+    EXPECT_EQ(drugs.item(0)->text().toStdString(), Form().List6.List(0));
+    EXPECT_EQ(TabColour(Form().Picture4), QColor(0, 87, 210));
+    ASSERT_TRUE(PageShows("【药品通用名称】"));
+}
+
+}  // namespace
+}  // namespace zemorix::desktop

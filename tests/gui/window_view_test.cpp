@@ -1,0 +1,340 @@
+// The view of any window, on windows of the test's own: one with a control of each kind the
+// program's windows use, and a second one that the first shows modally.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/chosen_length.h"
+#include "desktop/delivery_boundary.h"
+#include "desktop/modal_dialog_host.h"
+#include "desktop/web_page_view.h"
+#include "desktop/window_view.h"
+#include "forms/list_box.h"
+#include "forms/simple_controls.h"
+#include "forms/text_box.h"
+#include "forms/web_view.h"
+#include "modal_dialog.h"
+#include "store/store_error.h"
+
+namespace zemorix::desktop {
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+int Pixels(int twips) {
+    return (twips + 7) / 15;
+}
+
+int Count(const std::vector<std::string>& log, const std::string& entry) {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+// A window with a drag handle holding a title, an entry, a list, a link and a web view. Its
+// events go to a log shared with the other test window.
+class SketchWindow : public forms::Window {
+  public:
+    SketchWindow(forms::Desktop& desktop, std::vector<std::string>& log, std::string name,
+                 std::string caption, int width, int height)
+        : forms::Window(std::move(name), desktop), log_(log), width_(width), height_(height) {
+        SetCaption(std::move(caption));
+        Handle.Move(0, 0, width - 120, 720);
+        Handle.SetBackColor(forms::Rgb(44, 147, 252));
+        Title.Move(240, 240, 1200, 240);
+        Title.SetCaption("标题");
+        Entry.Move(240, 960, 4215, 375);
+        Open.Move(4680, 960, 600, 240);
+        Open.SetCaption("打开");
+        Open.SetPointer(forms::MousePointer::Link);
+        Rows.Move(240, 1440, 4215, 1200);
+        for (const char* row : {"甲", "乙", "丙"}) {
+            Rows.AddItem(row);
+        }
+        Page.Move(240, 2760, width - 600, height - 3700);
+
+        Handle.MouseDown = [this](forms::MouseButton button) {
+            if (button == forms::MouseButton::Left) {
+                BeginUserDrag();
+            }
+        };
+        Title.Click = [this] { Log("Title.Click"); };
+        Entry.Change = [this] { Log("Entry=" + Entry.Text()); };
+        Rows.Click = [this] { Log("Rows.Click=" + std::to_string(Rows.ListIndex())); };
+    }
+
+    void Load() override {
+        Log("Load");
+        Resize(width_, height_);
+        CenterOnScreen();
+        Entry.SetText("");
+        Page.NavigateBlank();
+    }
+    void Activate() override {
+        Log("Activate");
+        SetFocus(Entry);
+    }
+    void Unload() override {
+        Log("Unload");
+        if (AlsoUnload) {
+            AlsoUnload();
+        }
+        SetVisible(false);
+    }
+    void Log(const std::string& entry) { log_.push_back(Name() + "." + entry); }
+
+    forms::PictureBox Handle{*this, "Picture1"};
+    forms::Label Title{*this, "Label1", &Handle};
+    forms::TextBox Entry{*this, "Text1"};
+    forms::Label Open{*this, "Label2"};
+    forms::ListBox Rows{*this, "List1"};
+    forms::WebView Page{*this, "WebBrowser1"};
+    std::function<void()> AlsoUnload;
+
+  private:
+    std::vector<std::string>& log_;
+    int width_;
+    int height_;
+};
+
+forms::Screen QtScreen() {
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    return {geometry.width() * forms::kTwipsPerPixel, geometry.height() * forms::kTwipsPerPixel};
+}
+
+std::optional<QString> PageText(WebPageView& page) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page.page()->runJavaScript("document.body ? document.body.innerText : ''",
+                               [result](const QVariant& value) { *result = value; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
+        return std::nullopt;
+    }
+    return (*result)->toString();
+}
+
+bool WaitForPageText(WebPageView& page, const QString& expected) {
+    return QTest::qWaitFor([&] { return PageText(page) == expected; }, kPatienceMs);
+}
+
+class WindowViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        desktop_.screen = QtScreen();
+        desktop_.modalHost = &host_;
+        main_.Open.Click = [this] {
+            main_.Log("Open.Click");
+            dialog_.ShowModal([this] { main_.Log("continued"); });
+        };
+        // As the main window does: closing it unloads the windows it has open.
+        main_.AlsoUnload = [this] {
+            if (dialog_.Visible()) {
+                dialog_.Unload();
+            }
+        };
+        view_ = std::make_unique<WindowView>(main_, boundary_);
+        view_->RunModel([this] {
+            main_.Load();
+            main_.SetVisible(true);
+        });
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get(), kPatienceMs));
+    }
+    void TearDown() override { view_.reset(); }
+
+    // Clicks the main window's link that opens the dialog and runs `whileOpen` on the dialog
+    // while it is open.
+    void WithDialog(const std::function<void(WindowView&)>& whileOpen) {
+        EXPECT_TRUE(
+            WithModalDialog([&] { QTest::mouseClick(view_->WidgetOf(main_.Open), Qt::LeftButton); },
+                            whileOpen, kPatienceMs))
+            << "the dialog did not show";
+    }
+
+    DeliveryBoundary boundary_;
+    ModalDialogHost host_{boundary_};
+    forms::Desktop desktop_;
+    std::vector<std::string> log_;
+    SketchWindow main_{desktop_, log_, "Main", "主窗口", 9000, 7500};
+    SketchWindow dialog_{desktop_, log_, "Dialog", "对话窗口", 7200, 6000};
+    std::unique_ptr<WindowView> view_;
+};
+
+TEST(ChosenLength, GivesBackTheModelsTwipsForThePixelsThatShowThem) {
+    struct Case {
+        const char* name;
+        int frame;
+        std::optional<int> chosen;
+        int pixels;
+        int twips;
+    };
+    const Case cases[] = {
+        {"the chosen width at its pixels", 120, 12136, 801, 12136},
+        {"one pixel less", 120, 12136, 800, 12120},
+        {"one pixel more", 120, 12136, 802, 12150},
+        {"no choice made", 120, std::nullopt, 801, 12135},
+        {"a centred left", 0, 3532, 235, 3532},
+        {"a left off the screen", 0, -68, -5, -68},
+        {"another left", 0, -68, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ChosenLength length(c.frame);
+        if (c.chosen) {
+            length.Choose(*c.chosen);
+        }
+        EXPECT_EQ(length.Twips(c.pixels), c.twips) << c.name;
+    }
+}
+
+TEST_F(WindowViewTest, ShowsAnyWindowThroughItsControls) {
+    EXPECT_EQ(view_->windowTitle(), QStringLiteral("主窗口"));
+    EXPECT_EQ(view_->size(), QSize(Pixels(9000 - 120), Pixels(7500 - 450)));
+    EXPECT_EQ(view_->pos(), QPoint(Pixels(main_.Left()), Pixels(main_.Top())));
+    for (const forms::Control* control : main_.Controls()) {
+        SCOPED_TRACE(control->Name());
+        const QWidget* widget = view_->WidgetOf(*control);
+        ASSERT_NE(widget, nullptr);
+        const QWidget* container =
+            control->Container() != nullptr ? view_->WidgetOf(*control->Container()) : view_.get();
+        EXPECT_EQ(widget->parentWidget(), container);
+        EXPECT_EQ(widget->pos(), QPoint(Pixels(control->Left()), Pixels(control->Top())));
+    }
+    EXPECT_EQ(view_->WidgetOf(main_.Open)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Count(log_, "Main.Activate"), 1);
+    auto* entry = qobject_cast<QLineEdit*>(view_->WidgetOf(main_.Entry));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }, kPatienceMs));
+
+    log_.clear();
+    QTest::keyClicks(entry, "ab");
+    auto* rows = qobject_cast<QListWidget*>(view_->WidgetOf(main_.Rows));
+    ASSERT_NE(rows, nullptr);
+    const QPoint row1 = rows->visualItemRect(rows->item(1)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row1);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row1,
+                      QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
+    EXPECT_EQ(log_, (std::vector<std::string>{"Main.Entry=a", "Main.Entry=ab", "Main.Rows.Click=1",
+                                              "Main.Rows.Click=1", "Main.Title.Click"}));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view_->WebBrowser()->BlankLoaded(); }, kPatienceMs));
+    main_.Page.DocumentOpen();
+    main_.Page.DocumentWrite("<B>任何</B>窗口");
+    EXPECT_TRUE(WaitForPageText(*view_->WebBrowser(), "任何窗口"));
+}
+
+TEST_F(WindowViewTest, DialogIsModalAndItsCloseRunsTheRestOfTheHandler) {
+    log_.clear();
+    WithDialog([&](WindowView& dialog) {
+        EXPECT_EQ(&dialog.Window(), &dialog_);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("对话窗口"));
+        EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+        // Sized by its twips and centred by its Load; the user cannot resize it.
+        EXPECT_EQ(dialog.size(), QSize(Pixels(7200 - 120), Pixels(6000 - 450)));
+        EXPECT_EQ(dialog.maximumSize(), dialog.size());
+        EXPECT_EQ(dialog.pos(), QPoint(Pixels(dialog_.Left()), Pixels(dialog_.Top())));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialog_.Focus() == &dialog_.Entry; }, kPatienceMs));
+
+        // The main window takes no input meanwhile; the dialog does.
+        QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
+        QTest::keyClicks(dialog.WidgetOf(dialog_.Entry), "x");
+        QTest::mouseClick(dialog.WidgetOf(dialog_.Title), Qt::LeftButton);
+
+        // Its own web view.
+        ASSERT_NE(dialog.WebBrowser(), view_->WebBrowser());
+        dialog_.Page.DocumentOpen();
+        dialog_.Page.DocumentWrite("对话页面");
+        EXPECT_TRUE(WaitForPageText(*dialog.WebBrowser(), "对话页面"));
+
+        // A failure inside the dialog is reported over it, and the dialog goes on.
+        dialog_.Title.Click = [] { throw store::QueryError("no such table: q_compatibility"); };
+        std::vector<QString> boxes;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->windowTitle() + "|" + box->text());
+                box->accept();
+            }
+        });
+        closer.start(20);
+        QTest::mouseClick(dialog.WidgetOf(dialog_.Title), Qt::LeftButton);
+        closer.stop();
+        EXPECT_EQ(boxes, std::vector<QString>{"对话窗口|查询失败：no such table: q_compatibility"});
+        EXPECT_TRUE(dialog.isVisible());
+
+        // Dragged by its handle, as the main window is (where the window system carries the
+        // move, the pointer of the test does not take it along).
+        std::vector<bool> drags;
+        QObject::connect(&dialog.Drag(), &WindowDrag::SystemMoveRequested,
+                         [&](bool carried) { drags.push_back(carried); });
+        const QPoint before = dialog.pos();
+        QWidget* handle = dialog.WidgetOf(dialog_.Handle);
+        const QPoint grip(200, 8);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(25, 15));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+        ASSERT_EQ(drags.size(), 1u);
+        if (!drags[0]) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.pos() == before + QPoint(25, 15); },
+                                        kPatienceMs));
+        }
+        log_.push_back("user closes");
+    });
+    const std::vector<std::string> expected = {
+        "Main.Open.Click",    "Dialog.Load", "Dialog.Activate", "Dialog.Entry=x",
+        "Dialog.Title.Click", "user closes", "Dialog.Unload",   "Main.continued"};
+    EXPECT_EQ(std::vector<std::string>(log_.begin(), log_.begin() + expected.size()), expected);
+    EXPECT_FALSE(dialog_.Visible());
+    // Back in the main window, which activates again and takes input again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(log_, "Main.Activate") == 1; }, kPatienceMs));
+    QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
+    EXPECT_EQ(log_.back(), "Main.Title.Click");
+
+    // Each opening loads the window again, with a page of its own.
+    WithDialog(
+        [&](WindowView& dialog) { EXPECT_EQ(dialog.WidgetOf(dialog_.Entry)->isVisible(), true); });
+    EXPECT_EQ(Count(log_, "Dialog.Load"), 2);
+    EXPECT_EQ(Count(log_, "Main.continued"), 2);
+}
+
+TEST_F(WindowViewTest, ClosingTheMainWindowClosesTheDialog) {
+    // The main window's unload unloads the dialog; and should it not, the dialog closes with
+    // the main window all the same. Either way the dialog is unloaded once.
+    for (const bool mainUnloadsIt : {true, false}) {
+        SCOPED_TRACE(mainUnloadsIt ? "unloaded by the main window" : "left open by it");
+        if (!mainUnloadsIt) {
+            main_.AlsoUnload = nullptr;
+            main_.SetVisible(true);
+            view_->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get(), kPatienceMs));
+        }
+        log_.clear();
+        WithDialog([&](WindowView& dialog) {
+            QPointer<WindowView> open(&dialog);
+            EXPECT_TRUE(view_->close());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return open == nullptr || !open->isVisible(); },
+                                        kPatienceMs));
+        });
+        EXPECT_EQ(log_,
+                  (std::vector<std::string>{"Main.Open.Click", "Dialog.Load", "Dialog.Activate",
+                                            "Main.Unload", "Dialog.Unload", "Main.continued"}));
+        EXPECT_FALSE(main_.Visible());
+        EXPECT_FALSE(dialog_.Visible());
+    }
+}
+
+}  // namespace
+}  // namespace zemorix::desktop

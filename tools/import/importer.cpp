@@ -1,0 +1,386 @@
+#include "import/importer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "import/import_error.h"
+#include "import/import_progress.h"
+#include "import/jet_file.h"
+#include "import/sqlite_target.h"
+#include "sampledb/table_schema.h"
+#include "store/ascii_case.h"
+#include "store/connection_string.h"
+#include "store/field_decoder.h"
+#include "store/medical_databases.h"
+#include "store/store_error.h"
+
+namespace zemorix::import {
+namespace {
+
+namespace fs = std::filesystem;
+using store::EqualsIgnoringAsciiCase;
+
+// A target written under a temporary name beside its final one: the program never finds a
+// half-written file where it looks, and a failed import leaves nothing behind.
+class PendingFile {
+  public:
+    explicit PendingFile(fs::path target)
+        : target_(std::move(target)), temporary_(target_.string() + ".importing") {
+        fs::remove(temporary_);
+    }
+    ~PendingFile() {
+        if (!committed_) {
+            std::error_code ignored;
+            fs::remove(temporary_, ignored);
+        }
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const fs::path& temporary() const { return temporary_; }
+    const fs::path& target() const { return target_; }
+
+    void Commit() {
+        fs::rename(temporary_, target_);  // replaces an old file in one step
+        committed_ = true;
+    }
+
+  private:
+    fs::path target_;
+    fs::path temporary_;
+    bool committed_ = false;
+};
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The file of that name, or one whose name differs only in case (files copied from Windows).
+fs::path FindSource(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    if (fs::exists(folder / name, error)) {
+        return folder / name;
+    }
+    if (fs::is_directory(folder, error)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            if (EqualsIgnoringAsciiCase(entry.path().filename().string(), name)) {
+                return entry.path();
+            }
+        }
+    }
+    const std::string path = (folder / name).string();
+    throw ImportError("找不到源文件：" + path, "Source file not found: " + path);
+}
+
+void RefuseExisting(const fs::path& source, const fs::path& target, const ImportOptions& options) {
+    std::error_code error;
+    // Not even --force may put a converted file in place of the original it was read from.
+    if (fs::equivalent(source, target, error)) {
+        throw ImportError("目标文件 " + target.string() + " 就是源文件本身，不能覆盖原始数据库。",
+                          "The target " + target.string() +
+                              " is the source file itself; the original is never overwritten.");
+    }
+    if (!options.force && fs::exists(target, error)) {
+        throw ImportError(
+            "目标文件已存在：" + target.string() + "。要替换它，请加 --force。",
+            "The target " + target.string() + " exists already; add --force to replace it.");
+    }
+}
+
+std::string ModificationTime(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return "?";
+    }
+    std::tm local{};
+    localtime_r(&status.st_mtime, &local);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local);
+    return text.data();
+}
+
+const sampledb::TableSchema* ProgramTable(std::string_view database, const std::string& table) {
+    for (const sampledb::TableSchema* schema : sampledb::TablesOf(database)) {
+        if (EqualsIgnoringAsciiCase(schema->name, table)) {
+            return schema;
+        }
+    }
+    return nullptr;
+}
+
+bool IsPinyinColumn(const sampledb::TableSchema* schema, const std::string& column) {
+    if (schema == nullptr) {
+        return false;
+    }
+    for (const sampledb::ColumnSchema& known : schema->columns) {
+        if (known.pinyin && EqualsIgnoringAsciiCase(known.name, column)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name as the source spells it, which may differ in case from the program's.
+const std::string* FindName(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& candidate : names) {
+        if (EqualsIgnoringAsciiCase(candidate, name)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+bool HasName(const std::vector<std::string>& names, const std::string& name) {
+    return FindName(names, name) != nullptr;
+}
+
+// One source file on its way to one target file.
+struct Job {
+    fs::path source;
+    std::unique_ptr<JetFile> jet;
+    std::unique_ptr<PendingFile> target;
+    std::string database;  // "ktrx02" ...; empty for a file imported as it is
+    std::optional<store::Database> program;
+};
+
+void CountWork(const std::vector<Job>& jobs, int& tables, std::uint64_t& rows) {
+    for (const Job& job : jobs) {
+        for (const std::string& name : job.jet->TableNames()) {
+            rows += job.jet->OpenTable(name)->RecordedRows();
+            ++tables;
+        }
+    }
+}
+
+void CopyTables(const Job& job, SqliteTarget& target, ImportProgress& progress,
+                ImportSummary& summary) {
+    const std::string label = job.source.filename().string();
+    for (const std::string& name : job.jet->TableNames()) {
+        const std::unique_ptr<JetTable> table = job.jet->OpenTable(name);
+        const sampledb::TableSchema* schema =
+            job.database.empty() ? nullptr : ProgramTable(job.database, name);
+        std::vector<TargetColumn> columns;
+        for (const JetColumn& column : table->columns()) {
+            columns.push_back({column.name, column.sqlType, IsPinyinColumn(schema, column.name)});
+        }
+        target.CreateTable(name, columns);
+        progress.StartTable(label, name);
+        std::vector<JetValue> row;
+        std::uint64_t rows = 0;
+        while (table->Next(row)) {
+            target.Insert(row);
+            ++rows;
+            progress.AddRow();
+        }
+        // libmdb passes over rows it cannot place; a shortfall means lost rows, not success.
+        if (rows != table->RecordedRows()) {
+            throw ImportError(
+                "无法完整读取 " + job.source.string() + " 中的表 " + name + "：只读出 " +
+                    std::to_string(rows) + " 行，表定义记录为 " +
+                    std::to_string(table->RecordedRows()) +
+                    " 行。文件可能已损坏，可先在 Access 中“压缩和修复”后再导入。",
+                "Cannot read all of table " + name + " in " + job.source.string() + ": read " +
+                    std::to_string(rows) + " rows, its definition records " +
+                    std::to_string(table->RecordedRows()) +
+                    ". The file may be damaged; try Compact and Repair in Access first.");
+        }
+        summary.tables.push_back({label, name, rows});
+        summary.rows += rows;
+    }
+}
+
+void WarnAboutMissingProgramColumns(const Job& job, ImportSummary& summary) {
+    const std::string label = job.source.filename().string();
+    for (const sampledb::TableSchema* schema : sampledb::TablesOf(job.database)) {
+        if (schema->name == "meta") {
+            continue;
+        }
+        const std::string* table = FindName(job.jet->TableNames(), schema->name);
+        if (table == nullptr) {
+            summary.warnings.push_back(label + " 中没有本程序读取的表 " + schema->name + " / " +
+                                       label + " has no table " + schema->name +
+                                       ", which the program reads");
+            continue;
+        }
+        std::vector<std::string> present;
+        const std::unique_ptr<JetTable> opened = job.jet->OpenTable(*table);
+        for (const JetColumn& column : opened->columns()) {
+            present.push_back(column.name);
+        }
+        for (const sampledb::ColumnSchema& column : schema->columns) {
+            if (column.pinyin && !HasName(present, column.name)) {
+                summary.warnings.push_back(label + " 的表 " + schema->name +
+                                           " 中没有按名称排序的列 " + column.name + " / table " +
+                                           schema->name + " in " + label + " has no column " +
+                                           column.name + ", which the program orders by");
+            }
+        }
+    }
+}
+
+void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::string& decoderKey,
+                           const std::string& dataVersion, ImportSummary& summary) {
+    const std::string label = job.source.filename().string();
+    for (const std::string& statement : sampledb::IndexStatements(job.database)) {
+        const std::string error = target.TryExecute(statement);
+        if (!error.empty()) {
+            summary.warnings.push_back(label + " 未建立索引 / index not created: " + statement +
+                                       " (" + error + ")");
+        }
+    }
+    const sampledb::TableSchema* meta = ProgramTable(job.database, "meta");
+    target.Execute(meta->CreateStatement());
+    target.PrepareInsert(meta->name, meta->columns.size());
+    target.Insert({std::string("password"), std::string(store::DatabasePassword(*job.program))});
+    // The two databases with encoded columns carry the key that decodes them.
+    if (*job.program != store::Database::Info) {
+        target.Insert({std::string("decoder_key"), decoderKey});
+    }
+    target.Insert({std::string("data_version"), dataVersion});
+    // What every build records: the name comparison that the PINYIN indexes were built with.
+    for (const sampledb::MetaRow& row : sampledb::BuildMetaRows()) {
+        target.Insert({row.name, row.value});
+    }
+}
+
+std::string ConnectionStringOf(const Job& job) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + job.target->temporary().string() +
+           ";Jet OLEDB:Database password=" + std::string(store::DatabasePassword(*job.program)) +
+           ";Persist Security Info=False";
+}
+
+// Opens the new set as the program will, with all its start-up checks: a set it would refuse
+// must not replace the databases it reads now.
+void CheckAsTheProgram(const std::vector<Job>& jobs) {
+    try {
+        store::MedicalDatabases databases(ConnectionStringOf(jobs[0]), ConnectionStringOf(jobs[1]),
+                                          ConnectionStringOf(jobs[2]));
+    } catch (const store::StartupError& error) {
+        throw ImportError(std::string("导入的数据库本程序无法打开，目标未被改动。") + error.what(),
+                          std::string("The program would not open the imported databases, so the "
+                                      "targets were left as they were: ") +
+                              error.what());
+    }
+}
+
+void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const ImportOptions& options,
+             ImportSummary& summary) {
+    const auto start = std::chrono::steady_clock::now();
+    int tableCount = 0;
+    std::uint64_t rowCount = 0;
+    CountWork(jobs, tableCount, rowCount);
+
+    std::string dataVersion = "原始数据";
+    for (const Job& job : jobs) {
+        summary.sourceBytes += fs::file_size(job.source);
+        dataVersion += (&job == &jobs.front() ? " " : "，") + job.source.filename().string() + " " +
+                       ModificationTime(job.source);
+        if (job.program) {
+            WarnAboutMissingProgramColumns(job, summary);
+        }
+    }
+
+    ImportProgress progress(options.progress, tableCount, rowCount);
+    for (Job& job : jobs) {
+        SqliteTarget target(job.target->temporary().string());
+        CopyTables(job, target, progress, summary);
+        if (job.program) {
+            WriteProgramAdditions(job, target, decoderKey, dataVersion, summary);
+        }
+        target.Finish();
+    }
+    progress.Finish();
+    if (jobs.front().program && options.checkAsTheProgram) {
+        CheckAsTheProgram(jobs);
+    }
+    // Only now, with every file complete, do the targets take their final names.
+    for (Job& job : jobs) {
+        job.target->Commit();
+    }
+    if (!jobs.empty()) {
+        SyncFolder(jobs.front().target->target().parent_path());
+    }
+    summary.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+ImportSummary ImportProgramDatabases(const std::string& sourceFolder,
+                                     const std::string& targetFolder,
+                                     const std::string& decoderKeyHex,
+                                     const ImportOptions& options) {
+    if (decoderKeyHex.empty()) {
+        throw ImportError(
+            "需要用 --decoder-key 给出字段解码密钥（20 位十六进制数字）：没有它本程序无法打开 "
+            "ktrx02.dat 和 ktrx03.dat。",
+            "The field decoder key is required (--decoder-key, 20 hexadecimal digits): the "
+            "program cannot open ktrx02.dat and ktrx03.dat without it.");
+    }
+    const std::optional<store::DecoderKey> key = store::ParseDecoderKey(decoderKeyHex);
+    if (!key) {
+        throw ImportError(
+            "解码密钥必须正好是 20 位十六进制数字：" + decoderKeyHex,
+            "The decoder key must be exactly 20 hexadecimal digits: " + decoderKeyHex);
+    }
+
+    std::vector<Job> jobs;
+    for (store::Database database :
+         {store::Database::Disease, store::Database::Drug, store::Database::Info}) {
+        const std::string file(store::DatabaseFileName(database));
+        Job job;
+        job.source = FindSource(sourceFolder, file);
+        job.database = fs::path(file).stem().string();
+        job.program = database;
+        const fs::path target = fs::path(targetFolder) / file;
+        RefuseExisting(job.source, target, options);
+        job.target = std::make_unique<PendingFile>(target);
+        jobs.push_back(std::move(job));
+    }
+    // Every source must be a readable Jet file before anything is written.
+    for (Job& job : jobs) {
+        job.jet = std::make_unique<JetFile>(job.source.string());
+        if (HasName(job.jet->TableNames(), "meta")) {
+            throw ImportError(
+                job.source.string() + " 中已有名为 meta 的表，与本程序的 meta 表冲突。",
+                job.source.string() +
+                    " already has a table named meta, which the program's own "
+                    "meta table would clash with.");
+        }
+    }
+    fs::create_directories(targetFolder);
+
+    ImportSummary summary;
+    RunJobs(jobs, store::DecoderKeyToHex(*key), options, summary);
+    return summary;
+}
+
+ImportSummary ImportJetFile(const std::string& sourceFile, const std::string& targetFile,
+                            const ImportOptions& options) {
+    std::vector<Job> jobs(1);
+    Job& job = jobs.front();
+    job.source = sourceFile;
+    RefuseExisting(sourceFile, targetFile, options);
+    job.jet = std::make_unique<JetFile>(sourceFile);
+    const fs::path target = fs::absolute(targetFile);
+    fs::create_directories(target.parent_path());
+    job.target = std::make_unique<PendingFile>(target);
+
+    ImportSummary summary;
+    RunJobs(jobs, "", options, summary);
+    return summary;
+}
+
+}  // namespace zemorix::import
