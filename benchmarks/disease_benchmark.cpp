@@ -36,6 +36,9 @@ void EnterDiseaseModuleProgram(benchmark::State& state) {
 void EnterDiseaseModuleBare(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
+    // Entering again, as the program's loop does: the department slot now has a value to clear,
+    // which runs one query more than the first entry.
+    f.Label1.UserClick();
     RunBare(state, {CaptureQueries(f, [&f] { f.Label1.UserClick(); })});
 }
 
