@@ -148,6 +148,12 @@ std::vector<const TableSchema*> TablesOf(std::string_view database) {
     return result;
 }
 
+// An index never changes what a query shows, the order of its rows included: a query without
+// "order by" returns its rows in table order, and rows that tie in "order by" come in the order
+// they were found. So there is no index for a look-up whose rows an index would bring in another
+// order: the FAQ's prefix look-up on q_ccmi (no "order by"; an index would order the names it
+// matches) and the suggestions' matches on brand_name and brand_pinyin_short_name (sorted by
+// name; an index would bring drugs of the same name in brand order). Those read the table.
 std::vector<std::string> IndexStatements(std::string_view database) {
     struct Index {
         std::string_view database;
@@ -175,19 +181,12 @@ std::vector<std::string> IndexStatements(std::string_view database) {
         {"ktrx03", "CREATE INDEX q_medicine_id_nocase ON q_medicine (id COLLATE NOCASE)"},
         {"ktrx03", "CREATE INDEX q_medicine_name_nocase ON q_medicine (name COLLATE NOCASE)"},
         {"ktrx03",
-         "CREATE INDEX q_medicine_brand_name_nocase ON q_medicine (brand_name COLLATE NOCASE)"},
-        {"ktrx03",
          "CREATE INDEX q_medicine_pinyin_short_name_nocase ON q_medicine "
          "(pinyin_short_name COLLATE NOCASE)"},
-        {"ktrx03",
-         "CREATE INDEX q_medicine_brand_pinyin_short_name_nocase ON q_medicine "
-         "(brand_pinyin_short_name COLLATE NOCASE)"},
         {"ktrx03",
          "CREATE INDEX q_medicine_manual_id_nocase ON q_medicine (manual_id COLLATE NOCASE)"},
         {"ktrx03", "CREATE INDEX q_manual_id ON q_manual (id)"},
         {"ktrx03", "CREATE INDEX q_manual_id_nocase ON q_manual (id COLLATE NOCASE)"},
-        {"ktrx03",
-         "CREATE INDEX q_ccmi_medicine_name_nocase ON q_ccmi (medicine_name COLLATE NOCASE)"},
         {"ktrx03", "CREATE INDEX q_compatibility_desc_error ON q_compatibility_desc (error_id)"},
         {"ktrx04", "CREATE INDEX n_news_title ON n_news (news_title)"},
     };
