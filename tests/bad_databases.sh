@@ -24,7 +24,10 @@ close Form2
 '
 printf '%s' "$script" > "$work/script"
 # Where the lists themselves cannot be read, the script only looks.
-printf 'click Label1\nprint List6.ListCount\nclick Label5\nclose Form2\n' > "$work/look"
+# Its search for "%" reads every disease (a key with letters reads only the rows that hold
+# them): the indexes spare the module's own queries the damaged page.
+printf 'click Label1\nprint List6.ListCount\nclick Label5\nclose Form2\ntype Text1 %%\nclick Label11\n' \
+    > "$work/look"
 
 tracing=no
 if command -v strace > /dev/null && strace -f -qq -o /dev/null true 2> /dev/null; then

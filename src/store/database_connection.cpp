@@ -98,6 +98,71 @@ void CheckLength(sqlite3* db, const std::string& path) {
     }
 }
 
+void Execute(sqlite3* db, const std::string& path, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail(path, sqlite3_errmsg(db));
+    }
+}
+
+void CheckPassword(sqlite3* db, const std::string& path, const std::string& password) {
+    sqlite3_stmt* rawStatement = nullptr;
+    if (sqlite3_prepare_v2(db, "select value from meta where name = 'password'", -1, &rawStatement,
+                           nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        if (message.find("no such table") != std::string::npos) {
+            Fail(path, "缺少 meta 表，不是本程序的数据库。");
+        }
+        Fail(path, message);
+    }
+    StatementHandle statement(rawStatement);
+    const int step = sqlite3_step(statement.get());
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        Fail(path, sqlite3_errmsg(db));
+    }
+    const unsigned char* stored =
+        step == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
+    if (stored == nullptr || password != reinterpret_cast<const char*>(stored)) {
+        Fail(path, "数据库密码错误。");
+    }
+}
+
+// Whether any index of the database orders a column by PINYIN (declared on the index or taken
+// from the column).
+bool HasPinyinIndex(sqlite3* db, const std::string& path) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select count(*) from sqlite_master as i, pragma_index_xinfo(i.name) "
+                           "as c where i.type = 'index' and c.key and c.coll = 'PINYIN' "
+                           "collate nocase",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        Fail(path, sqlite3_errmsg(db));
+    }
+    StatementHandle statement(raw);
+    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) > 0;
+}
+
+// The whole database copied into memory, with its PINYIN indexes rebuilt by this program's
+// comparison.
+SqliteHandle RebuildInMemory(sqlite3* file, const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle memory(raw);
+    if (rc != SQLITE_OK) {
+        Fail(path, "无法建立内存副本。");
+    }
+    RegisterPinyinCollation(memory.get());
+    sqlite3_backup* backup = sqlite3_backup_init(memory.get(), "main", file, "main");
+    if (backup == nullptr) {
+        Fail(path, sqlite3_errmsg(memory.get()));
+    }
+    sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+        Fail(path, sqlite3_errmsg(memory.get()));
+    }
+    Execute(memory.get(), path, "REINDEX PINYIN");
+    return memory;
+}
+
 }  // namespace
 
 DatabaseConnection::DatabaseConnection(std::string name, const std::string& connectionString)
@@ -122,26 +187,23 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     } catch (const QueryError& error) {
         Fail(path_, error.what());
     }
+    CheckPassword(db_.get(), path_, target.password);
 
-    sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), "select value from meta where name = 'password'", -1,
-                           &rawStatement, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db_.get());
-        if (message.find("no such table") != std::string::npos) {
-            Fail(path_, "缺少 meta 表，不是本程序的数据库。");
-        }
-        Fail(path_, message);
+    if (Meta(kCollationMetaName) != PinyinCollationIdentity() && HasPinyinIndex(db_.get(), path_)) {
+        db_ = RebuildInMemory(db_.get(), path_);
+        rebuiltInMemory_ = true;
+    } else {
+        // The whole file through a memory map: pages are read in place, not copied into the
+        // page cache, and stay shared with the operating system's file cache.
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(path_, error);
+        const std::string mmap = "PRAGMA mmap_size = " + std::to_string(error ? 0 : bytes);
+        Execute(db_.get(), path_, mmap.c_str());
     }
-    StatementHandle statement(rawStatement);
-    const int step = sqlite3_step(statement.get());
-    if (step != SQLITE_ROW && step != SQLITE_DONE) {
-        Fail(path_, sqlite3_errmsg(db_.get()));
-    }
-    const unsigned char* stored =
-        step == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
-    if (stored == nullptr || target.password != reinterpret_cast<const char*>(stored)) {
-        Fail(path_, "数据库密码错误。");
-    }
+    // Sorts and temporary results stay in memory: the program writes no file, not even a
+    // temporary one.
+    Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
+    statements_ = std::make_unique<StatementCache>(db_.get());
 }
 
 std::string DatabaseConnection::Meta(const std::string& key) const {

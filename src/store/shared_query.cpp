@@ -30,22 +30,17 @@ Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sq
 
 Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::string& executed) {
     try {
-        SharedRecordset.Open(connection.handle(), executed);
+        SharedRecordset.Open(connection.Statements(), executed);
     } catch (const QueryError& error) {
-        // A page damaged after start-up's checks shows only when a query reaches it: the user
-        // learns which file it is and what to do, with the engine's words in brackets.
         const int code = sqlite3_errcode(connection.handle()) & 0xFF;
         if (code == SQLITE_ERROR &&
             std::string_view(error.what()) == "LIKE or GLOB pattern too complex") {
             // A pattern longer than the engine compares (50 000 bytes, a very long paste) can
             // only be found in a stored text longer still, and the searched columns hold no such
             // text: the query finds nothing. Its columns stay those of the query.
-            SharedRecordset.Open(connection.handle(), "select * from (" + executed + ") where 0");
+            SharedRecordset.Open(connection.Statements(),
+                                 "select * from (" + executed + ") where 0");
             return SharedRecordset;
-        }
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_IOERR) {
-            throw QueryError("数据库文件 " + connection.path() + " 已损坏（" + error.what() +
-                             "）。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。");
         }
         throw;
     }

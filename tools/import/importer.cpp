@@ -14,13 +14,13 @@
 #include "import/import_error.h"
 #include "import/import_progress.h"
 #include "import/jet_file.h"
-#include "import/program_indexes.h"
 #include "import/sqlite_target.h"
 #include "sampledb/table_schema.h"
 #include "store/ascii_case.h"
 #include "store/connection_string.h"
 #include "store/field_decoder.h"
 #include "store/medical_databases.h"
+#include "store/search_grams.h"
 #include "store/store_error.h"
 
 namespace zemorix::import {
@@ -234,7 +234,7 @@ void WarnAboutMissingProgramColumns(const Job& job, ImportSummary& summary) {
 void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::string& decoderKey,
                            const std::string& dataVersion, ImportSummary& summary) {
     const std::string label = job.source.filename().string();
-    for (const std::string& statement : IndexStatements(job.database)) {
+    for (const std::string& statement : sampledb::IndexStatements(job.database)) {
         const std::string error = target.TryExecute(statement);
         if (!error.empty()) {
             summary.warnings.push_back(label + " 未建立索引 / index not created: " + statement +
@@ -250,6 +250,10 @@ void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::stri
         target.Insert({std::string("decoder_key"), decoderKey});
     }
     target.Insert({std::string("data_version"), dataVersion});
+    // What every build records: the name comparison that the PINYIN indexes were built with.
+    for (const sampledb::MetaRow& row : sampledb::BuildMetaRows()) {
+        target.Insert({row.name, row.value});
+    }
 }
 
 std::string ConnectionStringOf(const Job& job) {
@@ -295,8 +299,20 @@ void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const Import
         CopyTables(job, target, progress, summary);
         if (job.program) {
             WriteProgramAdditions(job, target, decoderKey, dataVersion, summary);
+            // The search's character pairs; without them the search reads the tables.
+            target.Finish([&job, &summary](sqlite3* db) {
+                try {
+                    store::WriteSearchGrams(db, job.database);
+                } catch (const std::exception& error) {
+                    sqlite3_exec(db, "ROLLBACK; BEGIN", nullptr, nullptr, nullptr);
+                    summary.warnings.push_back(
+                        job.source.filename().string() +
+                        " 未建立搜索索引 / no search pairs: " + error.what());
+                }
+            });
+        } else {
+            target.Finish();
         }
-        target.Finish();
     }
     progress.Finish();
     if (jobs.front().program && options.checkAsTheProgram) {

@@ -106,10 +106,15 @@ std::string SqliteTarget::TryExecute(const std::string& sql) {
     return {};
 }
 
-void SqliteTarget::Finish() {
+void SqliteTarget::Finish(const std::function<void(sqlite3*)>& afterCompaction) {
     insert_.reset();
     Execute("COMMIT");
     Execute("VACUUM");
+    if (afterCompaction) {
+        Execute("BEGIN");
+        afterCompaction(db_.get());
+        Execute("COMMIT");
+    }
     if (sqlite3_close(db_.get()) != SQLITE_OK) {
         Fail(sqlite3_errmsg(db_.get()));
     }

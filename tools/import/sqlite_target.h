@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ class SqliteTarget {
     // message, empty on success.
     std::string TryExecute(const std::string& sql);
 
-    void Finish();
+    // Commits and compacts the file; `afterCompaction`, when given, then writes more in a
+    // transaction of its own (what must not be renumbered by the compaction) before the file
+    // is closed and flushed.
+    void Finish(const std::function<void(sqlite3*)>& afterCompaction = {});
 
   private:
     [[noreturn]] void Fail(const std::string& what) const;
