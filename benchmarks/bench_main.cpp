@@ -65,14 +65,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times_;  // CPU time per benchmark name, in its unit
 };
 
+// Prints the engine's plan of one query text.
+void PrintPlan(sqlite3* db, const std::string& sql, const char* indent) {
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, explain.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        std::cout << indent << "(" << sqlite3_errmsg(db) << ")\n";
+        return;
+    }
+    zemorix::store::StatementHandle statement(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        std::cout << indent << sqlite3_column_text(raw, 3) << "\n";
+    }
+}
+
 int PrintPlans() {
     BareEngine engine;
     std::set<std::string> shown;
     for (const zemorix::bench::PlannedAction& action : zemorix::bench::PlannedActions()) {
         zemorix::bench::ProgramOnFolder program;
         action.prepare(program.form());
+        // The queries that the engine is given in another form (the search's), with that form.
+        std::map<std::string, std::string> forms;
+        program.form().Query().SetFormTrace(
+            [&forms](const zemorix::store::DatabaseConnection&, const std::string& sql,
+                     const std::string& executed) { forms[sql] = executed; });
         const zemorix::bench::QueryScript queries =
             zemorix::bench::CaptureQueries(program.form(), [&] { action.run(program.form()); });
+        program.form().Query().SetFormTrace(nullptr);
         std::cout << "== " << action.name << "\n";
         for (const zemorix::bench::CapturedQuery& query : queries) {
             if (!shown.insert(query.sql).second) {
@@ -80,15 +100,11 @@ int PrintPlans() {
             }
             std::cout << query.connection << ": " << query.sql << "\n";
             sqlite3* db = engine.Handle(query.connection);
-            const std::string explain = "EXPLAIN QUERY PLAN " + query.sql;
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db, explain.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-                std::cout << "  (" << sqlite3_errmsg(db) << ")\n";
-                continue;
-            }
-            zemorix::store::StatementHandle statement(raw);
-            while (sqlite3_step(raw) == SQLITE_ROW) {
-                std::cout << "  " << sqlite3_column_text(raw, 3) << "\n";
+            PrintPlan(db, query.sql, "  ");
+            const auto form = forms.find(query.sql);
+            if (form != forms.end()) {
+                std::cout << "  given to the engine as: " << form->second << "\n";
+                PrintPlan(db, form->second, "    ");
             }
         }
     }

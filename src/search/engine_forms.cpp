@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/database_connection.h"
 #include "store/search_grams.h"
 #include "store/sql_quote.h"
 
@@ -107,6 +108,20 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
     }
     return KeySorted(table, "rowid in (" + candidates + ") and (" + std::string(condition) + ")",
                      order);
+}
+
+std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
+                                 std::string_view table, std::string_view condition,
+                                 std::string_view order,
+                                 const std::vector<std::string_view>& columns,
+                                 std::string_view key) {
+    auto known = hasGrams_.find(connection.handle());
+    if (known == hasGrams_.end()) {
+        known = hasGrams_.emplace(connection.handle(), store::HasSearchGrams(connection.handle()))
+                    .first;
+    }
+    return known->second ? Prefiltered(table, condition, order, columns, key)
+                         : KeySorted(table, condition, order);
 }
 
 }  // namespace zemorix::search

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <sqlite3.h>
+
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace zemorix::store {
+class DatabaseConnection;
+}
 
 // The forms in which the engine is given the search's queries. Each returns the same rows, in
 // the same order, as the query text that the search composes (and that SqlText and the trace
@@ -23,10 +30,23 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
                            std::string_view key);
 
-// A contains-search "select * from TABLE where CONDITION order by ORDER", of which one of
-// `columns` must match "like '%key%'": the rows that search_gram names are tested by the
-// condition, then sorted by key as above. Without candidates, KeySorted alone.
+// A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
+// hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
+// names are tested by the condition, then sorted by key as above. Without candidates,
+// KeySorted alone.
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key);
+
+// Prefiltered where the database holds the character pairs, else KeySorted; whether it does
+// is asked once per database.
+class QueryForms {
+  public:
+    std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
+                         std::string_view condition, std::string_view order,
+                         const std::vector<std::string_view>& columns, std::string_view key);
+
+  private:
+    std::map<sqlite3*, bool> hasGrams_;
+};
 
 }  // namespace zemorix::search

@@ -145,14 +145,16 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
         nameLacks + ")" + " where keyword1 like '%" + t + "%' order by name";
     const Query queries[] = {
         {"select * from d_disease where " + nameHas + " order by name",
-         Contains(diseases, "d_disease", nameHas, {"name"}, key)},
+         forms_.Filtered(diseases, "d_disease", nameHas, "name", {"name"}, key)},
         {"select * from (select * from d_disease where " + nameLacks + ") where " + keywordHas +
              " order by name",
-         Contains(diseases, "d_disease", nameLacks + " and " + keywordHas, {"keyword"}, key)},
+         forms_.Filtered(diseases, "d_disease", nameLacks + " and " + keywordHas, "name",
+                         {"keyword"}, key)},
         {"select * from (select * from d_disease where " + nameLacks + " and " + keywordLacks +
              ") where " + overviewHas + " order by name",
-         Contains(diseases, "d_disease", nameLacks + " and " + keywordLacks + " and " + overviewHas,
-                  {"overview"}, key)},
+         forms_.Filtered(diseases, "d_disease",
+                         nameLacks + " and " + keywordLacks + " and " + overviewHas, "name",
+                         {"overview"}, key)},
         {synonyms, ""},  // a small table: read faster than looked up
     };
     for (const Query& query : queries) {
@@ -197,15 +199,15 @@ void KeywordSearch::SearchDrugs(const std::string& key) {
     };
     const DrugQuery queries[] = {
         {{"select * from q_medicine where " + nameHas + " order by name",
-          Contains(drugs, "q_medicine", nameHas, {"name"}, key)},
+          forms_.Filtered(drugs, "q_medicine", nameHas, "name", {"name"}, key)},
          false},
         {{"select * from q_medicine where " + brandHas + " order by name",
-          Contains(drugs, "q_medicine", brandHas, {"brand_name"}, key)},
+          forms_.Filtered(drugs, "q_medicine", brandHas, "name", {"brand_name"}, key)},
          true},
         {{"select * from (select * from q_medicine where " + nameLacks + ") where " +
               keywordsOrOverviewHave + " order by name",
-          Contains(drugs, "q_medicine", nameLacks + " and (" + keywordsOrOverviewHave + ")",
-                   {"disease_keywords", "overview"}, key)},
+          forms_.Filtered(drugs, "q_medicine", nameLacks + " and (" + keywordsOrOverviewHave + ")",
+                          "name", {"disease_keywords", "overview"}, key)},
          false},
     };
     for (const DrugQuery& drug : queries) {
@@ -232,19 +234,6 @@ void KeywordSearch::SearchDrugs(const std::string& key) {
         f.Option2.SetCaption(CountedCaption("相关药品", 0));
         f.Option2.SetEnabled(false);
     }
-}
-
-std::string KeywordSearch::Contains(const store::DatabaseConnection& connection,
-                                    std::string_view table, const std::string& condition,
-                                    const std::vector<std::string_view>& columns,
-                                    const std::string& key) {
-    auto known = hasGrams_.find(connection.handle());
-    if (known == hasGrams_.end()) {
-        known = hasGrams_.emplace(connection.handle(), store::HasSearchGrams(connection.handle()))
-                    .first;
-    }
-    return known->second ? Prefiltered(table, condition, "name", columns, key)
-                         : KeySorted(table, condition, "name");
 }
 
 // Title matches, then articles that carry the key only in their related terms or keywords;

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <map>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include <sqlite3.h>
+#include "search/engine_forms.h"
 
 namespace zemorix::shell {
 class Form1;
-}
-namespace zemorix::store {
-class DatabaseConnection;
 }
 
 namespace zemorix::search {
@@ -48,16 +42,8 @@ class KeywordSearch {
         std::string text;
         std::string executed;
     };
-    // The form in which the engine runs a contains-search of `table` ordered by name, in which
-    // one of `columns` must hold the key: its candidate rows from the character pairs where
-    // the database has them, sorted by key before the rows are read.
-    std::string Contains(const store::DatabaseConnection& connection, std::string_view table,
-                         const std::string& condition, const std::vector<std::string_view>& columns,
-                         const std::string& key);
-
     shell::Form1& form_;
-    // Whether each database holds the character pairs, asked once.
-    std::map<sqlite3*, bool> hasGrams_;
+    QueryForms forms_;
 };
 
 }  // namespace zemorix::search

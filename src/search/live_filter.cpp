@@ -84,15 +84,19 @@ void LiveFilter::FillSuggestions(const std::string& text) {
         const char* column;
         Shows shows;
     };
+    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
     for (const DrugQuery& query :
          {DrugQuery{"name", Shows::NameWithBrand}, DrugQuery{"brand_name", Shows::Brand},
           DrugQuery{"pinyin_short_name", Shows::NameWithBrand},
           DrugQuery{"brand_pinyin_short_name", Shows::BrandWhenPresent}}) {
         const std::string condition = std::string(query.column) + " like '" + t + "%'";
-        store::Recordset& rs =
-            f.Query().Run(f.Databases().DrugConnection,
-                          "select * from q_medicine where " + condition + " order by name",
-                          KeySorted("q_medicine", condition, "name"));
+        // The brand columns have no index that keeps the rows' order (sorted by name, ties in
+        // table order); the character pairs name the few rows that can match.
+        const bool brand = query.shows != Shows::NameWithBrand;
+        store::Recordset& rs = f.Query().Run(
+            drugs, "select * from q_medicine where " + condition + " order by name",
+            brand ? forms_.Filtered(drugs, "q_medicine", condition, "name", {query.column}, text)
+                  : KeySorted("q_medicine", condition, "name"));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string brand = rs.Field("brand_name");
             switch (query.shows) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "search/engine_forms.h"
+
 namespace zemorix::shell {
 class Form1;
 }
@@ -34,6 +36,7 @@ class LiveFilter {
     void FillAllArticles();
 
     shell::Form1& form_;
+    QueryForms forms_;
 };
 
 }  // namespace zemorix::search

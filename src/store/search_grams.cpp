@@ -25,12 +25,17 @@ StatementHandle Prepare(sqlite3* db, const std::string& sql) {
 
 const std::vector<GramSource>& SearchGramSources() {
     // The columns that the keyword search matches with contains-patterns on the two large
-    // tables. The small tables (synonyms, articles) are read faster than looked up.
+    // tables, and the brand columns of the suggestions, which no order-keeping index serves.
+    // The small tables (synonyms, articles) are read faster than looked up.
     static const std::vector<GramSource> sources = {
-        {1, "ktrx02", "d_disease", "name"},        {2, "ktrx02", "d_disease", "keyword"},
-        {3, "ktrx02", "d_disease", "overview"},    {4, "ktrx03", "q_medicine", "name"},
-        {5, "ktrx03", "q_medicine", "brand_name"}, {6, "ktrx03", "q_medicine", "disease_keywords"},
+        {1, "ktrx02", "d_disease", "name"},
+        {2, "ktrx02", "d_disease", "keyword"},
+        {3, "ktrx02", "d_disease", "overview"},
+        {4, "ktrx03", "q_medicine", "name"},
+        {5, "ktrx03", "q_medicine", "brand_name"},
+        {6, "ktrx03", "q_medicine", "disease_keywords"},
         {7, "ktrx03", "q_medicine", "overview"},
+        {8, "ktrx03", "q_medicine", "brand_pinyin_short_name"},
     };
     return sources;
 }
