@@ -1,9 +1,11 @@
 // zemorix-bench DB_DIR [--benchmark_… options]
 // zemorix-bench --plans DB_DIR
+// zemorix-bench --check-forms DB_DIR
 // Times the program's actions on the databases in DB_DIR, each beside the same query texts on
 // the bare engine, and prints the ratio program / bare engine of every pair (CPU time; the
 // medians when run with --benchmark_repetitions). --plans prints the engine's query plan of
-// every query that the benchmarked actions run.
+// every query that the benchmarked actions run. --check-forms compares the rows of every query
+// that the search gives the engine in another form with those of its text.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "search_forms_check.h"
 #include "store/sqlite_handles.h"
 
 namespace {
@@ -113,7 +116,8 @@ int PrintPlans() {
 
 int Usage() {
     std::cerr << "usage: zemorix-bench DB_DIR [--benchmark_... options]\n"
-                 "       zemorix-bench --plans DB_DIR\n";
+                 "       zemorix-bench --plans DB_DIR\n"
+                 "       zemorix-bench --check-forms DB_DIR\n";
     return 2;
 }
 
@@ -121,12 +125,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
     bool plans = false;
+    bool forms = false;
     std::vector<char*> passed = {argv[0]};
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--plans") {
             plans = true;
+        } else if (arg == "--check-forms") {
+            forms = true;
         } else if (arg.rfind("--", 0) == 0) {
             passed.push_back(argv[i]);
         } else if (folder.empty()) {
@@ -142,6 +149,9 @@ int main(int argc, char** argv) {
     try {
         if (plans) {
             return PrintPlans();
+        }
+        if (forms) {
+            return zemorix::bench::CheckSearchForms() == 0 ? 0 : 1;
         }
         int count = static_cast<int>(passed.size());
         benchmark::Initialize(&count, passed.data());

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "bench_setup.h"
+#include "search_forms_check.h"
+#include "store/sqlite_handles.h"
 
 namespace zemorix::bench {
 namespace {
@@ -285,6 +288,69 @@ const int kPlans[] = {
         [](Form1& f) { f.Text1.SetText(SearchKeys(f).front()); },
         [](Form1& f) { f.Label11.UserClick(); }),
 };
+
+// Every column of every row of a query, with the column names first.
+std::vector<std::string> AllRows(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        return {std::string("error: ") + sqlite3_errmsg(db)};
+    }
+    store::StatementHandle statement(raw);
+    const int columns = sqlite3_column_count(raw);
+    std::vector<std::string> rows(1);
+    for (int c = 0; c < columns; ++c) {
+        rows[0] += std::string(sqlite3_column_name(raw, c)) + "|";
+    }
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+            row +=
+                text != nullptr
+                    ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(raw, c))) + "\x1f"
+                    : std::string("\x1e");
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+int CheckSearchForms() {
+    ProgramOnFolder program;
+    Form1& f = program.form();
+    int compared = 0;
+    int differ = 0;
+    size_t rows = 0;
+    f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
+                               const std::string& executed) {
+        const std::vector<std::string> expected = AllRows(connection.handle(), text);
+        ++compared;
+        rows += expected.size() - 1;
+        if (AllRows(connection.handle(), executed) != expected) {
+            ++differ;
+            std::cout << "different rows: " << text << "\n  given as: " << executed << "\n";
+        }
+    });
+    const std::vector<std::string> prefixes = TypedPrefixes(f);
+    for (const std::string& prefix : prefixes) {
+        f.Text1.SetText(prefix);
+    }
+    const std::vector<std::string> keys = SearchKeys(f);
+    for (const std::string& key : keys) {
+        f.Text1.SetText(key);
+        f.Label11.UserClick();
+    }
+    f.Query().SetFormTrace(nullptr);
+    std::cout << prefixes.size() << " keystrokes and " << keys.size() << " searches: " << compared
+              << " queries in another form, " << rows << " rows, " << differ
+              << " with different rows\n";
+    return differ;
+}
+
+namespace {
 
 BENCHMARK(KeystrokeProgram)->Name("Keystroke/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeBare)->Name("Keystroke/bare")->Unit(benchmark::kMillisecond);
