@@ -92,11 +92,11 @@ void LiveFilter::FillSuggestions(const std::string& text) {
         const std::string condition = std::string(query.column) + " like '" + t + "%'";
         // The brand columns have no index that keeps the rows' order (sorted by name, ties in
         // table order); the character pairs name the few rows that can match.
-        const bool brand = query.shows != Shows::NameWithBrand;
+        const bool byBrand = query.shows != Shows::NameWithBrand;
         store::Recordset& rs = f.Query().Run(
             drugs, "select * from q_medicine where " + condition + " order by name",
-            brand ? forms_.Filtered(drugs, "q_medicine", condition, "name", {query.column}, text)
-                  : KeySorted("q_medicine", condition, "name"));
+            byBrand ? forms_.Filtered(drugs, "q_medicine", condition, "name", {query.column}, text)
+                    : KeySorted("q_medicine", condition, "name"));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string brand = rs.Field("brand_name");
             switch (query.shows) {
