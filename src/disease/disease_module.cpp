@@ -34,11 +34,7 @@ void DiseaseModule::Label1_Click() {
 
     f.WidenForModule();
 
-    if (f.Check1.Value() == 1) {
-        f.Check1.SetValue(0);
-        f.ListView1.SetVisible(false);
-    }
-    f.Check1.SetVisible(false);
+    f.SwitchOffRelatedTerms();
 
     f.List1.SetVisible(false);
     f.List3.SetVisible(true);
@@ -54,29 +50,10 @@ void DiseaseModule::Label1_Click() {
     f.Label10.SetLeft(120);
     f.Label10.SetTop(1440);
 
-    const int contentWidth = f.ScaleWidth() - f.List6.Width() - 360;
-    for (forms::Control* wide :
-         {static_cast<forms::Control*>(&f.List2), static_cast<forms::Control*>(&f.List3),
-          static_cast<forms::Control*>(&f.List5), static_cast<forms::Control*>(&f.WebBrowser1)}) {
-        wide->SetWidth(contentWidth);
-    }
-    f.List6.SetHeight(f.ScaleHeight() - f.List6.Top() - 475);
-    f.WebBrowser1.SetTop(1800);
-    f.WebBrowser1.SetHeight(f.List6.Top() + f.List6.Height() - 1800);
+    f.LayOutBesideBrowsingColumn(1800);
     f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
 
-    for (forms::Control* panel :
-         {static_cast<forms::Control*>(&f.Combo1), static_cast<forms::Control*>(&f.List6),
-          static_cast<forms::Control*>(&f.Label8), static_cast<forms::Control*>(&f.Label9)}) {
-        panel->SetVisible(true);
-    }
-    f.Label8.SetTop(1440);
-    f.Label9.SetTop(2280);
-    f.Combo1.SetTop(f.List2.Top());
-    f.Combo1.SetLeft(f.List2.Left() + f.List2.Width() + 120);
-    f.Label8.SetLeft(f.Combo1.Left());
-    f.Label9.SetLeft(f.Combo1.Left());
-    f.List6.SetLeft(f.Combo1.Left());
+    f.ShowBrowsingColumn();
 
     store::Recordset& rs =
         f.Query().Run(f.Databases().DiseaseConnection, "select * from d_disease_category");

@@ -231,6 +231,41 @@ void Form1::WidenForModule() {
     }
 }
 
+void Form1::SwitchOffRelatedTerms() {
+    if (Check1.Value() == 1) {
+        Check1.SetValue(0);
+        ListView1.SetVisible(false);
+    }
+    Check1.SetVisible(false);
+}
+
+void Form1::LayOutBesideBrowsingColumn(int pageTop) {
+    const int contentWidth = ScaleWidth() - List6.Width() - 360;
+    for (forms::Control* wide :
+         {static_cast<forms::Control*>(&List2), static_cast<forms::Control*>(&List3),
+          static_cast<forms::Control*>(&List5), static_cast<forms::Control*>(&WebBrowser1)}) {
+        wide->SetWidth(contentWidth);
+    }
+    List6.SetHeight(ScaleHeight() - List6.Top() - 475);
+    WebBrowser1.SetTop(pageTop);
+    WebBrowser1.SetHeight(List6.Top() + List6.Height() - pageTop);
+}
+
+void Form1::ShowBrowsingColumn() {
+    for (forms::Control* column :
+         {static_cast<forms::Control*>(&Combo1), static_cast<forms::Control*>(&List6),
+          static_cast<forms::Control*>(&Label8), static_cast<forms::Control*>(&Label9)}) {
+        column->SetVisible(true);
+    }
+    Label8.SetTop(1440);
+    Label9.SetTop(2280);
+    Combo1.SetTop(List2.Top());
+    Combo1.SetLeft(List2.Left() + List2.Width() + 120);
+    Label8.SetLeft(Combo1.Left());
+    Label9.SetLeft(Combo1.Left());
+    List6.SetLeft(Combo1.Left());
+}
+
 int Form1::ModuleNumber() const {
     // Leading blanks skipped, then the leading digits; anything else reads as 0. A number too
     // large for any module stops growing instead of overflowing: it is no module all the same.

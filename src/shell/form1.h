@@ -50,8 +50,17 @@ class Form1 : public forms::Window, public SharedStore {
     void Unload() override;
 
     void ShowHtmlPage(WebView& view, const std::string& page);
-    // A module entry widens a narrower window to 12136 x 9810 twips and centres it.
+    // Steps that the module entries share, each in its place of the entry.
+    // A narrower window is widened to 12136 x 9810 twips and centred.
     void WidenForModule();
+    // The related-terms panel off: Check1 unticked (its click runs) and ListView1 hidden when
+    // it was ticked; Check1 hidden in any case.
+    void SwitchOffRelatedTerms();
+    // The lists and the page beside the browsing column: as wide as List6 leaves them, List6
+    // down to the bottom bar, the page from `pageTop` to where List6 ends.
+    void LayOutBesideBrowsingColumn(int pageTop);
+    // The browsing column shown: Combo1, List6 and their captions, right of the content.
+    void ShowBrowsingColumn();
     // Text12 read as a number, as the shared handlers read the module number.
     int ModuleNumber() const;
 
