@@ -43,4 +43,32 @@ QString DocumentWriteScript(const std::string& page) {
            JsStringLiteral(QString::fromStdString(page)) + QStringLiteral(");");
 }
 
+QString ReadingStyleSheet() {
+    return QStringLiteral(
+        "body { line-height: 1.6; max-width: 44em; margin: 8px auto; padding: 0 12px; }");
+}
+
+QString ReadingStyleScript() {
+    return QStringLiteral(
+               "(function () {"
+               " if (document.getElementById('zemorix-reading')) return;"
+               " var root = document.head || document.documentElement;"
+               " if (!root) return;"
+               " var style = document.createElement('style');"
+               " style.id = 'zemorix-reading';"
+               " style.textContent = ") +
+           JsStringLiteral(ReadingStyleSheet()) +
+           QStringLiteral(
+               ";"
+               " root.appendChild(style);"
+               "})();");
+}
+
+QString ScrollPagesScript(int pages) {
+    // A screenful less a little, so that the line at the edge stays in sight.
+    return QStringLiteral(
+               "window.scrollBy(0, %1 * Math.max(window.innerHeight - 40, 20)); window.scrollY;")
+        .arg(pages);
+}
+
 }  // namespace zemorix::desktop

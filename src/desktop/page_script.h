@@ -13,4 +13,14 @@ QString JsStringLiteral(const QString& text);
 // document.write() of the whole text. The document is not closed, as the pages expect.
 QString DocumentWriteScript(const std::string& page);
 
+// The view's reading style: lines spaced for reading (the Song faces' own line height lets
+// lines touch) and a measure that keeps lines short enough to follow on a wide window. It goes
+// into the head of the document; the page's text and its own inline styles stay as written.
+QString ReadingStyleSheet();
+// The script that puts the reading style into the current document, once.
+QString ReadingStyleScript();
+
+// The script that scrolls the page by `pages` screenfuls (negative: up).
+QString ScrollPagesScript(int pages);
+
 }  // namespace zemorix::desktop
