@@ -40,7 +40,7 @@ QString JsStringLiteral(const QString& text) {
 
 QString DocumentWriteScript(const std::string& page) {
     return QStringLiteral("document.open(); document.write(") +
-           JsStringLiteral(QString::fromStdString(page)) + QStringLiteral(");");
+           JsStringLiteral(QString::fromStdString(page)) + QStringLiteral("); document.close();");
 }
 
 QString ReadingStyleSheet() {
