@@ -176,7 +176,8 @@ bool ControlInput::eventFilter(QObject* watched, QEvent* event) {
             return FilterMouse(*control, *static_cast<QWidget*>(watched),
                                *static_cast<QMouseEvent*>(event));
         case QEvent::KeyPress:
-            return FilterKey(*control, *static_cast<QKeyEvent*>(event));
+            return FilterKey(*control, *static_cast<QWidget*>(watched),
+                             *static_cast<QKeyEvent*>(event));
         default:
             return QObject::eventFilter(watched, event);
     }
@@ -264,14 +265,15 @@ bool ControlInput::FilterPress(forms::Control& control, QWidget& widget, QMouseE
     return passive;
 }
 
-bool ControlInput::FilterKey(forms::Control& control, QKeyEvent& event) {
+bool ControlInput::FilterKey(forms::Control& control, const QWidget& widget, QKeyEvent& event) {
     const int key = event.key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         return false;  // moves the focus, as the window system does
     }
-    // Enter or Space on a label or picture used as a button clicks it, as a button does.
+    // Enter or Space on a label or picture used as a button clicks it, as a button does, when
+    // the keyboard brought the focus there.
     const bool activation = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    if (activation && ActsAsButton(control) &&
+    if (activation && ActsAsButton(control) && HasKeyboardFocus(widget) &&
         (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (!event.isAutoRepeat()) {
             actions_.DeliverNow([&control] { control.UserClick(); });

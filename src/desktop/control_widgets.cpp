@@ -22,6 +22,8 @@ namespace {
 
 using forms::ControlKind;
 
+constexpr const char* kKeyboardFocusProperty = "zemorixKeyboardFocus";
+
 // A label or picture box used as a button. It draws a dotted frame while it has the focus by
 // the keyboard (Tab, a shortcut); a focus that the program gives it by itself, or a click,
 // shows nothing, as buttons do.
@@ -34,11 +36,13 @@ class ButtonFace : public Base {
     void focusInEvent(QFocusEvent* event) override {
         cue_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
                event->reason() == Qt::ShortcutFocusReason;
+        this->setProperty(kKeyboardFocusProperty, cue_);
         Base::focusInEvent(event);
         this->update();
     }
     void focusOutEvent(QFocusEvent* event) override {
         cue_ = false;
+        this->setProperty(kKeyboardFocusProperty, false);
         Base::focusOutEvent(event);
         this->update();
     }
@@ -159,6 +163,10 @@ bool ActsAsButton(const forms::Control& control) {
     const bool passive = control.Kind() == forms::ControlKind::Label ||
                          control.Kind() == forms::ControlKind::PictureBox;
     return passive && control.Pointer() == forms::MousePointer::Link && control.Click != nullptr;
+}
+
+bool HasKeyboardFocus(const QWidget& widget) {
+    return widget.hasFocus() && widget.property(kKeyboardFocusProperty).toBool();
 }
 
 }  // namespace zemorix::desktop

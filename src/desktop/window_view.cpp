@@ -231,13 +231,24 @@ void WindowView::changeEvent(QEvent* event) {
 }
 
 void WindowView::keyPressEvent(QKeyEvent* event) {
-    // PageUp and PageDown come here when the focused control has no use for them (the entry,
-    // a button): the page scrolls, while the focus stays where it is.
-    if (webBrowser_ != nullptr && event->modifiers() == Qt::NoModifier &&
-        (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
-        webBrowser_->ScrollPages(event->key() == Qt::Key_PageDown ? 1 : -1);
-        event->accept();
-        return;
+    // PageUp and PageDown (and Space, Shift+Space) come here when the focused control has no
+    // use for them (the entry, the search button that a click into the page focused): the page
+    // scrolls, while the focus stays where it is.
+    if (webBrowser_ != nullptr) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        int pages = 0;
+        if (modifiers == Qt::NoModifier && event->key() == Qt::Key_PageDown) {
+            pages = 1;
+        } else if (modifiers == Qt::NoModifier && event->key() == Qt::Key_PageUp) {
+            pages = -1;
+        } else if (event->key() == Qt::Key_Space && (modifiers & ~Qt::ShiftModifier) == 0) {
+            pages = modifiers == Qt::ShiftModifier ? -1 : 1;
+        }
+        if (pages != 0) {
+            webBrowser_->ScrollPages(pages);
+            event->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -26,8 +26,8 @@ class WebPageView;
 //
 // A text box that is another's prompt (Text11 over Text1) is drawn as that entry's placeholder
 // while the model shows it, never as a second line over the entry. Tab visits the controls in
-// the order they stand on screen; PageUp and PageDown that the focused control has no use for
-// scroll the page; the window's keyboard commands are WindowKeyboard's.
+// the order they stand on screen; PageUp, PageDown and Space that the focused control has no use
+// for scroll the page; the window's keyboard commands are WindowKeyboard's.
 class WindowView : public QWidget {
     Q_OBJECT
   public:

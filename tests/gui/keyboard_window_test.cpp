@@ -217,6 +217,38 @@ TEST_F(KeyboardWindowTest, FindBarFindsInThePageAndHandsTheFocusBack) {
     EXPECT_TRUE(View().isVisible());
 }
 
+// The search button that a click into the page focused (the page never keeps the focus) is no
+// button to the keyboard: Enter does not search again and Space scrolls the page. Focused by
+// Tab, Enter clicks it.
+TEST_F(KeyboardWindowTest, ButtonsClickFromTheKeyboardOnlyWhenTheKeyboardFocusedThem) {
+    std::string page;
+    for (int i = 0; i < 80; ++i) {
+        page += "<P>第" + std::to_string(i) + "段</P>";
+    }
+    Form().ShowHtmlPage(Form().WebBrowser1, page);
+    ASSERT_TRUE(PageShows(QStringLiteral("第79段")));
+    int clicks = 0;
+    Form().Picture3.Click = [&, modelHandler = Form().Picture3.Click] {
+        ++clicks;
+        modelHandler();
+    };
+    QWidget& button = WidgetOf(Form().Picture3);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().focusProxy() != nullptr; }, kPatienceMs));
+    Page().focusProxy()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button.hasFocus(); }, kPatienceMs));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollY() > 0; }, kPatienceMs));
+    EXPECT_EQ(clicks, 0);
+
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(button.hasFocus());
+    Press(Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
 // A command's key never becomes a KeyDown or KeyPress of the model, nor typing in the entry,
 // even where the entry has a use of its own for it (Ctrl+K deletes to the end of the line).
 // The modifier keys themselves reach the model as the window system reports them (KeyDown 16,
