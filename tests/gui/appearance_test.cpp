@@ -67,5 +67,25 @@ TEST_F(AppearanceTest, SongFaceStandsForSimSunAndQtSpeaksChinese) {
     EXPECT_TRUE(undo.startsWith(QStringLiteral("撤"))) << undo.toStdString();
 }
 
+// Every page gets the view's reading style, the second as well as the first (a write empties
+// the document, its style included); the page's text stays as written.
+TEST_F(AppearanceTest, PagesReadWithSpacedLinesAndAMeasure) {
+    for (const char* text : {"第一页的段落。", "第二页的段落。"}) {
+        Form().ShowHtmlPage(Form().WebBrowser1, std::string("<P>") + text + "</P>");
+        ASSERT_TRUE(PageShows(QString::fromUtf8(text)));
+        EXPECT_EQ(PageText().trimmed(), QString::fromUtf8(text));
+        const double fontSize =
+            PageValue("parseFloat(getComputedStyle(document.querySelector('p')).fontSize)")
+                .toDouble();
+        const double lineHeight =
+            PageValue("parseFloat(getComputedStyle(document.querySelector('p')).lineHeight)")
+                .toDouble();
+        EXPECT_NEAR(lineHeight, 1.6 * fontSize, 0.5) << text;
+        EXPECT_EQ(PageValue("getComputedStyle(document.body).maxWidth").toString(),
+                  QStringLiteral("%1px").arg(44 * fontSize))
+            << text;
+    }
+}
+
 }  // namespace
 }  // namespace zemorix::desktop

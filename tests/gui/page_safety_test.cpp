@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <vector>
 
+#include "desktop/local_request_guard.h"
 #include "session_fixture.h"
 
 namespace zemorix::desktop {
@@ -132,6 +133,26 @@ TEST_F(PageSafetyTest, HostileFieldRunsNothingLoadsNothingAndGoesNowhere) {
     Form().ShowHtmlPage(Form().WebBrowser1, "<P>之后的页面</P>");
     EXPECT_TRUE(PageShows(QStringLiteral("之后的页面")));
     EXPECT_EQ(Page().url(), blankPage);
+}
+
+TEST(LocalRequestGuard, LetsThroughOnlyDataAndFilesOfTheImageFolder) {
+    const LocalRequestGuard guard("/opt/zemorix/KVXQ");
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    for (const Case& c :
+         {Case{"data:image/png;base64,iVBORw0KGgo=", true},
+          Case{"file:///opt/zemorix/KVXQ/curve.png", true},
+          Case{"file:///opt/zemorix/KVXQ/sub/curve.png", true},
+          Case{"file:///opt/zemorix/KVXQ/../DB/ktrx02.dat", false},
+          Case{"file:///opt/zemorix/KVXQ2/curve.png", false},
+          Case{"file:///opt/zemorix/KVXQ", false}, Case{"file:///etc/passwd", false},
+          Case{"file://server/opt/zemorix/KVXQ/curve.png", false},
+          Case{"http://127.0.0.1/curve.png", false}, Case{"https://example.com/", false},
+          Case{"ftp://example.com/curve.png", false}, Case{"qrc:/curve.png", false}}) {
+        EXPECT_EQ(guard.Allows(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+    }
 }
 
 }  // namespace
