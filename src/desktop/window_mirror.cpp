@@ -8,6 +8,12 @@
 
 namespace zemorix::desktop {
 
+QPoint KeptInside(const QRect& free, QSize outer, QPoint at) {
+    // Right and bottom first, so that a window larger than the area keeps its top left in it.
+    return {std::max(free.left(), std::min(at.x(), free.right() + 1 - outer.width())),
+            std::max(free.top(), std::min(at.y(), free.bottom() + 1 - outer.height()))};
+}
+
 WindowMirror::WindowMirror(forms::Window& window, QWidget& top, WindowRole role,
                            WidgetLookup widgetOf)
     : window_(window),
@@ -126,13 +132,9 @@ QPoint WindowMirror::Placed(QPoint pixels) const {
     if (screen == nullptr) {
         return pixels;
     }
-    const QRect free = screen->availableGeometry();
     const QSize outer = QSize(ToPixels(window_.Width()), ToPixels(window_.Height()))
                             .expandedTo(top_.frameGeometry().size());
-    // Right and bottom first, so that a window larger than the area keeps its top left in it.
-    const int x = std::max(free.left(), std::min(pixels.x(), free.right() + 1 - outer.width()));
-    const int y = std::max(free.top(), std::min(pixels.y(), free.bottom() + 1 - outer.height()));
-    return {x, y};
+    return KeptInside(screen->availableGeometry(), outer, pixels);
 }
 
 WindowPlace WindowMirror::UserPlace() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -11,6 +12,10 @@
 #include "forms/window.h"
 
 namespace zemorix::desktop {
+
+// The top left at which a window of outer size `outer` comes nearest to `at` while it stays in
+// the screen's free area `free`; a window larger than the area keeps its top left in it.
+QPoint KeptInside(const QRect& free, QSize outer, QPoint at);
 
 // How a window stands on the desktop: the main window, resizable down to the minimum
 // tracking size; or a dialog, shown modally at the size the model gives it.

@@ -182,10 +182,7 @@ void WindowView::RestoreUserPlace(const WindowPlace& place) {
         resize(size);
     }
     if (place.position && free.isValid()) {
-        const QSize outer = frameGeometry().size();
-        const QPoint& at = *place.position;
-        move(std::max(free.left(), std::min(at.x(), free.right() + 1 - outer.width())),
-             std::max(free.top(), std::min(at.y(), free.bottom() + 1 - outer.height())));
+        move(KeptInside(free, frameGeometry().size(), *place.position));
     }
     if (place.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
