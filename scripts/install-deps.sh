@@ -10,6 +10,7 @@ packages=(
     fonts-arphic-uming fonts-noto-cjk fonts-wqy-zenhei
     xvfb xauth
     desktop-file-utils dpkg-dev file
+    clang libclang-rt-14-dev strace
 )
 missing=()
 for package in "${packages[@]}"; do

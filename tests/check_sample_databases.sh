@@ -7,11 +7,13 @@ rm -rf "$work" && mkdir -p "$work"
 "$sampledb" "$source" "$work/b" > "$work/b.counts"
 for file in ktrx02.dat ktrx03.dat ktrx04.dat; do
     cmp "$work/a/$file" "$work/b/$file"
-    [ "$(sqlite3 -readonly "$work/a/$file" 'PRAGMA integrity_check')" = ok ]
+    # The shell reads them (their integrity, which needs the PINYIN collation of the name
+    # indexes, is checked by the core tests).
+    sqlite3 -readonly "$work/a/$file" 'select count(*) from meta' | grep -q '^[1-9]'
     sqlite3 -readonly "$work/a/$file" "select value from meta where name = 'data_version'" | grep -q .
 done
 # Every table of the sample holds rows.
 if grep -E ' 0$' "$work/a.counts"; then
     echo "empty tables in the sample"; exit 1
 fi
-echo "sample databases: deterministic, intact, every table filled"
+echo "sample databases: deterministic, readable, every table filled"

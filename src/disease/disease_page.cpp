@@ -59,24 +59,32 @@ void AppendSection(std::string& page, const Section& section, const store::Recor
     if (!record.IsPresent(section.position)) {
         return;
     }
-    const std::string stored = record.Field(section.position);
+    const std::string_view stored = record.FieldView(section.position);
     Append(page, section.heading,
-           section.treatment == Treatment::Decoded ? DecodeSectionText(stored, decoder) : stored,
+           section.treatment == Treatment::Decoded ? DecodeSectionText(stored, decoder)
+                                                   : std::string(stored),
            section.closing);
 }
 
 }  // namespace
 
-std::string DecodeSectionText(const std::string& stored, const store::FieldDecoder& decoder) {
-    const std::string decoded = decoder(stored);
-    std::string text;
-    text.reserve(decoded.size());
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        text += decoded[i];
-        if (decoded[i] == '"' && i + 1 < decoded.size() && decoded[i + 1] == '"') {
-            ++i;  // the pair becomes one quote; scanning goes on after it
-        }
+std::string DecodeSectionText(std::string_view stored, const store::FieldDecoder& decoder) {
+    std::string text = decoder(stored);
+    // Every "" becomes ", from left to right: each pair found drops its second quote, and the
+    // search goes on after the pair.
+    size_t write = text.find("\"\"");
+    if (write == std::string::npos) {
+        return text;
     }
+    size_t read = write;
+    while (read < text.size()) {
+        const size_t pair = text.find("\"\"", read);
+        const size_t end = pair == std::string::npos ? text.size() : pair + 1;
+        std::char_traits<char>::move(text.data() + write, text.data() + read, end - read);
+        write += end - read;
+        read = pair == std::string::npos ? end : end + 1;
+    }
+    text.resize(write);
     return text;
 }
 
@@ -93,8 +101,8 @@ std::string BuildDiseasePage(const store::Recordset& record, const store::FieldD
         AppendSection(page, section, record, decoder);
     }
     if (record.IsPresent(kOverviewEncoded)) {
-        Append(page, kOverviewHeading, DecodeSectionText(record.Field(kOverviewEncoded), decoder),
-               ParagraphBreak);
+        Append(page, kOverviewHeading,
+               DecodeSectionText(record.FieldView(kOverviewEncoded), decoder), ParagraphBreak);
     } else if (record.IsPresent(kOverviewPlain)) {
         Append(page, kOverviewHeading, record.Field(kOverviewPlain), ParagraphBreak);
     }
@@ -102,7 +110,7 @@ std::string BuildDiseasePage(const store::Recordset& record, const store::FieldD
         AppendSection(page, section, record, decoder);
     }
     if (record.IsPresent("prompt")) {
-        Append(page, kPromptHeading, DecodeSectionText(record.Field("prompt"), decoder),
+        Append(page, kPromptHeading, DecodeSectionText(record.FieldView("prompt"), decoder),
                ParagraphBreak);
     }
     return page;

@@ -12,6 +12,6 @@ namespace zemorix::disease {
 std::string BuildDiseasePage(const store::Recordset& record, const store::FieldDecoder& decoder);
 
 // A decoded section's text: decoded, then every "" replaced by " from left to right.
-std::string DecodeSectionText(const std::string& stored, const store::FieldDecoder& decoder);
+std::string DecodeSectionText(std::string_view stored, const store::FieldDecoder& decoder);
 
 }  // namespace zemorix::disease

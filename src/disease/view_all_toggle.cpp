@@ -93,26 +93,34 @@ void ViewAllToggle::ShowFullDisease() {
     store::Recordset& rs =
         f.Query().Run(f.Databases().DiseaseConnection, "select * from d_disease where name ='" +
                                                            store::SqlValue(f.Text3.Text()) + "'");
-    if (rs.RecordCount() != 0) {
+    const bool found = rs.RecordCount() != 0;
+    if (found) {
         f.HeaderText = BuildDiseasePage(rs, f.Databases().Decoder());
     }
     rs.Close();
-    // Without a record, whatever the header held before is shown.
-    f.ShowHtmlPage(f.WebBrowser1, f.HeaderText);
+    // No disease has that name (the list on screen may be another tab's, with an article's
+    // title or the no-result line): the name on screen is the page, never the page of the
+    // record composed before.
+    f.ShowHtmlPage(f.WebBrowser1, found ? f.HeaderText : f.Label2.Caption());
 }
 
 void ViewAllToggle::ShowFullDrug() {
     shell::Form1& f = form_;
-    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-        tab->SetVisible(true);
-    }
     store::Recordset& medicine =
         f.Query().Run(f.Databases().DrugConnection, "select * from q_medicine where id like" +
                                                         store::QuotedExactLike(f.Text3.Text()));
-    if (medicine.RecordCount() != 0) {
-        f.Text9.SetText(medicine.Field("name"));
-        drug::BuildTitledDrugHeader(f, medicine);
+    if (medicine.RecordCount() == 0) {
+        // No drug has that id (the list on screen may be another tab's): the name on screen is
+        // the page, and no tabs offer the package insert of the drug shown before.
+        medicine.Close();
+        f.ShowHtmlPage(f.WebBrowser1, f.Label2.Caption());
+        return;
     }
+    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
+        tab->SetVisible(true);
+    }
+    f.Text9.SetText(medicine.Field("name"));
+    drug::BuildTitledDrugHeader(f, medicine);
     medicine.Close();
 
     // A drug without package insert of its own takes the insert of a record with the same

@@ -25,8 +25,9 @@ void DrugModule::Bind() {
         {InsertTab::CommonQuestions, {&f.Picture7, &f.Label15}},
     };
     for (const auto& [tab, controls] : tabs) {
-        controls.first->Click = [this, tab] { ShowTab(tab); };
-        controls.second->Click = [this, tab] { ShowTab(tab); };
+        // Captured by value under its own name: clang 14 cannot capture a structured binding.
+        controls.first->Click = [this, shown = tab] { ShowTab(shown); };
+        controls.second->Click = [this, shown = tab] { ShowTab(shown); };
     }
 }
 

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "store/connection_string.h"
+#include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
+#include "store/read_only_vfs.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -17,8 +19,8 @@ namespace {
     throw StartupError("无法打开数据库文件 " + path + "：" + cause);
 }
 
-constexpr const char* kDamaged =
-    "文件不完整或已损坏。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+constexpr const char* kReinstall = "请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+const std::string kDamaged = std::string("文件不完整或已损坏。") + kReinstall;
 
 std::uint32_t BigEndian(std::string_view bytes, size_t at, size_t length) {
     std::uint32_t value = 0;
@@ -68,23 +70,97 @@ void CheckFileKind(const std::string& path) {
         bytes.substr(0, 32).find("Standard ACE DB") != std::string_view::npos) {
         Fail(path, "这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式。");
     }
+    if (bytes.empty()) {
+        Fail(path, std::string("文件是空的（0 字节）。") + kReinstall);
+    }
     if (bytes.substr(0, 16) != std::string_view("SQLite format 3\0", 16)) {
-        Fail(path, "不是有效的数据库文件。");
+        Fail(path, std::string("不是有效的数据库文件。") + kReinstall);
     }
     if (bytes.size() < head.size()) {
         Fail(path, kDamaged);
     }
-    // The header records how many pages the file holds (when its two change counters agree):
-    // a file shorter than that was cut off in copying or downloading.
-    const std::uint32_t pageSize = BigEndian(bytes, 16, 2) == 1 ? 65536 : BigEndian(bytes, 16, 2);
-    const std::uint32_t pageCount = BigEndian(bytes, 28, 4);
-    if (pageCount != 0 && BigEndian(bytes, 24, 4) == BigEndian(bytes, 92, 4)) {
-        std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-        if (!sizeError && size < static_cast<std::uintmax_t>(pageCount) * pageSize) {
-            Fail(path, kDamaged);
-        }
+}
+
+// The header records how many pages the database holds (when its two change counters agree):
+// a file shorter than that was cut off in copying or downloading. Read as SQLite reads it,
+// through a journal or log beside the file.
+void CheckLength(sqlite3* db, const std::string& path) {
+    std::string head;
+    sqlite3_int64 size = 0;
+    if (!ReadDatabaseHead(db, head, 100, size)) {
+        Fail(path, kDamaged);
     }
+    const std::uint32_t pageSize = BigEndian(head, 16, 2) == 1 ? 65536 : BigEndian(head, 16, 2);
+    const std::uint32_t pageCount = BigEndian(head, 28, 4);
+    if (pageCount != 0 && BigEndian(head, 24, 4) == BigEndian(head, 92, 4) &&
+        static_cast<std::uint64_t>(size) < static_cast<std::uint64_t>(pageCount) * pageSize) {
+        Fail(path, kDamaged);
+    }
+}
+
+void Execute(sqlite3* db, const std::string& path, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail(path, sqlite3_errmsg(db));
+    }
+}
+
+void CheckPassword(sqlite3* db, const std::string& path, const std::string& password) {
+    sqlite3_stmt* rawStatement = nullptr;
+    if (sqlite3_prepare_v2(db, "select value from meta where name = 'password'", -1, &rawStatement,
+                           nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        if (message.find("no such table") != std::string::npos) {
+            Fail(path, "缺少 meta 表，不是本程序的数据库。");
+        }
+        Fail(path, message);
+    }
+    StatementHandle statement(rawStatement);
+    const int step = sqlite3_step(statement.get());
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        Fail(path, sqlite3_errmsg(db));
+    }
+    const unsigned char* stored =
+        step == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
+    if (stored == nullptr || password != reinterpret_cast<const char*>(stored)) {
+        Fail(path, "数据库密码错误。");
+    }
+}
+
+// Whether any index of the database orders a column by PINYIN (declared on the index or taken
+// from the column).
+bool HasPinyinIndex(sqlite3* db, const std::string& path) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select count(*) from sqlite_master as i, pragma_index_xinfo(i.name) "
+                           "as c where i.type = 'index' and c.key and c.coll = 'PINYIN' "
+                           "collate nocase",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        Fail(path, sqlite3_errmsg(db));
+    }
+    StatementHandle statement(raw);
+    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) > 0;
+}
+
+// The whole database copied into memory, with its PINYIN indexes rebuilt by this program's
+// comparison.
+SqliteHandle RebuildInMemory(sqlite3* file, const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteHandle memory(raw);
+    if (rc != SQLITE_OK) {
+        Fail(path, "无法建立内存副本。");
+    }
+    RegisterPinyinCollation(memory.get());
+    sqlite3_backup* backup = sqlite3_backup_init(memory.get(), "main", file, "main");
+    if (backup == nullptr) {
+        Fail(path, sqlite3_errmsg(memory.get()));
+    }
+    sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+        Fail(path, sqlite3_errmsg(memory.get()));
+    }
+    Execute(memory.get(), path, "REINDEX PINYIN");
+    return memory;
 }
 
 }  // namespace
@@ -95,37 +171,39 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     path_ = target.path;
     CheckFileKind(path_);
 
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK) {
-        Fail(path_, raw != nullptr ? sqlite3_errmsg(raw) : "无法打开。");
+    int rc = SQLITE_OK;
+    try {
+        rc = OpenReadOnly(path_, db_);
+    } catch (const OverlayError& error) {
+        Fail(path_, std::string("上次写入没有完成，旁边留下的日志文件无法读取（") + error.what() +
+                        "）。" + kReinstall);
     }
+    if (rc != SQLITE_OK) {
+        Fail(path_, db_ ? sqlite3_errmsg(db_.get()) : "无法打开。");
+    }
+    CheckLength(db_.get(), path_);
     try {
         RegisterPinyinCollation(db_.get());
     } catch (const QueryError& error) {
         Fail(path_, error.what());
     }
+    CheckPassword(db_.get(), path_, target.password);
 
-    sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), "select value from meta where name = 'password'", -1,
-                           &rawStatement, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db_.get());
-        if (message.find("no such table") != std::string::npos) {
-            Fail(path_, "缺少 meta 表，不是本程序的数据库。");
-        }
-        Fail(path_, message);
+    if (Meta(kCollationMetaName) != PinyinCollationIdentity() && HasPinyinIndex(db_.get(), path_)) {
+        db_ = RebuildInMemory(db_.get(), path_);
+        rebuiltInMemory_ = true;
+    } else {
+        // The whole file through a memory map: pages are read in place, not copied into the
+        // page cache, and stay shared with the operating system's file cache.
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(path_, error);
+        const std::string mmap = "PRAGMA mmap_size = " + std::to_string(error ? 0 : bytes);
+        Execute(db_.get(), path_, mmap.c_str());
     }
-    StatementHandle statement(rawStatement);
-    const int step = sqlite3_step(statement.get());
-    if (step != SQLITE_ROW && step != SQLITE_DONE) {
-        Fail(path_, sqlite3_errmsg(db_.get()));
-    }
-    const unsigned char* stored =
-        step == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
-    if (stored == nullptr || target.password != reinterpret_cast<const char*>(stored)) {
-        Fail(path_, "数据库密码错误。");
-    }
+    // Sorts and temporary results stay in memory: the program writes no file, not even a
+    // temporary one.
+    Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
+    statements_ = std::make_unique<StatementCache>(db_.get());
 }
 
 std::string DatabaseConnection::Meta(const std::string& key) const {

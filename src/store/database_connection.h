@@ -2,14 +2,22 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 
 #include "store/sqlite_handles.h"
+#include "store/statement_cache.h"
 
 namespace zemorix::store {
 
 // One open, read-only database. Opening checks the file, the meta table and the password
 // and throws StartupError naming the file and the cause.
+//
+// The file is opened immutable: nothing is ever written beside it (no journal, WAL or
+// shared-memory file) and read-only folders and media work. It is read through a memory map.
+// When its PINYIN indexes were built with another name comparison than this program's (another
+// ICU, another revision of ours; meta.collation tells), they would lead look-ups astray, so the
+// database is copied into memory and those indexes are rebuilt there; the file stays untouched.
 class DatabaseConnection {
   public:
     DatabaseConnection(std::string name, const std::string& connectionString);
@@ -18,13 +26,21 @@ class DatabaseConnection {
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_.get(); }
 
+    // The statements kept for reuse on this connection.
+    StatementCache& Statements() const { return *statements_; }
+
     // A value of the meta table ("" when absent).
     std::string Meta(const std::string& key) const;
+
+    // True when the PINYIN indexes had to be rebuilt in an in-memory copy.
+    bool RebuiltInMemory() const { return rebuiltInMemory_; }
 
   private:
     std::string name_;
     std::string path_;
     SqliteHandle db_;
+    std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
+    bool rebuiltInMemory_ = false;
 };
 
 }  // namespace zemorix::store

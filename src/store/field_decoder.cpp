@@ -9,10 +9,18 @@ namespace {
 
 constexpr int kRadix = static_cast<int>(DecoderAlphabet.size());
 
-int DigitIndex(char c) {
-    const size_t at = DecoderAlphabet.find(c);
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+// The value of every byte as a digit of the alphabet; -1 for a byte outside it.
+constexpr std::array<std::int8_t, 256> MakeDigitTable() {
+    std::array<std::int8_t, 256> table{};
+    for (std::int8_t& digit : table) {
+        digit = -1;
+    }
+    for (size_t i = 0; i < DecoderAlphabet.size(); ++i) {
+        table[static_cast<unsigned char>(DecoderAlphabet[i])] = static_cast<std::int8_t>(i);
+    }
+    return table;
 }
+constexpr std::array<std::int8_t, 256> kDigits = MakeDigitTable();
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -55,30 +63,45 @@ std::string DecoderKeyToHex(const DecoderKey& key) {
     return hex;
 }
 
+FieldDecoder::FieldDecoder(const DecoderKey& key)
+    : key_(key), gbk_(std::make_unique<GbkDecoder>()) {}
+FieldDecoder::~FieldDecoder() = default;
+FieldDecoder::FieldDecoder(FieldDecoder&&) noexcept = default;
+FieldDecoder& FieldDecoder::operator=(FieldDecoder&&) noexcept = default;
+
 std::string FieldDecoder::operator()(std::string_view encoded) const {
     try {
         const DecoderKey key = BuildDecoderKey();
-        if (encoded.size() % 2 != 0) {
+        if (encoded.size() % 2 != 0 || encoded.empty()) {
             return {};
         }
-        std::string bytes;
-        bytes.reserve(encoded.size() / 2);
-        for (size_t i = 0; i < encoded.size(); i += 2) {
-            const int lo = DigitIndex(encoded[i]);
-            const int hi = DigitIndex(encoded[i + 1]);
-            const int value = kRadix * hi + lo;
-            if (value < 0 || value > 255) {
-                return {};
+        const size_t count = encoded.size() / 2;
+        if (bytes_.size() < count) {
+            bytes_.resize(count);  // kept from call to call
+        }
+        const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
+        char* out = bytes_.data();
+        // A pair outside 0…255 (a digit outside the alphabet gives -1) fails the whole text;
+        // the pairs are all decoded first and the failure is looked at once, at the end.
+        unsigned outside = 0;
+        auto decode = [&](size_t j, std::uint8_t keyByte) {
+            const int value = kRadix * kDigits[in[2 * j + 1]] + kDigits[in[2 * j]];
+            outside |= static_cast<unsigned>(value) > 255u ? 1u : 0u;
+            out[j] = static_cast<char>(value ^ keyByte);
+        };
+        size_t j = 0;
+        for (; j + key.size() <= count; j += key.size()) {  // a whole turn of the key
+            for (size_t k = 0; k < key.size(); ++k) {
+                decode(j + k, key[k]);
             }
-            bytes += static_cast<char>(value);
         }
-        if (bytes.empty()) {
+        for (size_t k = 0; j < count; ++j, ++k) {
+            decode(j, key[k]);
+        }
+        if (outside != 0) {
             return {};
         }
-        for (size_t j = 0; j < bytes.size(); ++j) {
-            bytes[j] = static_cast<char>(static_cast<std::uint8_t>(bytes[j]) ^ key[j % key.size()]);
-        }
-        return GbkToUtf8(bytes);
+        return gbk_->ToUtf8({bytes_.data(), count});
     } catch (const std::exception&) {
         return {};
     }

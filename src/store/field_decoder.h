@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,11 +19,17 @@ using DecoderKey = std::array<std::uint8_t, 10>;
 std::optional<DecoderKey> ParseDecoderKey(std::string_view hex);
 std::string DecoderKeyToHex(const DecoderKey& key);
 
+class GbkDecoder;
+
 // Turns the stored text of an encoded column into plain text. The key belongs to the data:
-// it is read from the databases at start-up and given to the decoder.
+// it is read from the databases at start-up and given to the decoder. A decoder keeps its text
+// converter open for its whole life; it is used from one thread at a time.
 class FieldDecoder {
   public:
-    explicit FieldDecoder(const DecoderKey& key) : key_(key) {}
+    explicit FieldDecoder(const DecoderKey& key);
+    ~FieldDecoder();
+    FieldDecoder(FieldDecoder&&) noexcept;
+    FieldDecoder& operator=(FieldDecoder&&) noexcept;
 
     // The plain (UTF-8) text, or the empty text on any failure: odd length, empty input, a
     // pair outside 0…255, or a failed conversion.
@@ -33,6 +40,8 @@ class FieldDecoder {
 
   private:
     DecoderKey key_;
+    std::unique_ptr<GbkDecoder> gbk_;
+    mutable std::string bytes_;  // the decoded bytes of the text at hand
 };
 
 // The inverse, for the builder of the databases: UTF-8 text -> GBK -> XOR key -> digit pairs

@@ -2,8 +2,11 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/utf8.h>
 
-#include <memory>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace zemorix::store {
@@ -50,6 +53,79 @@ std::string Convert(UConverter* to, UConverter* from, std::string_view input) {
     }
 }
 
+// The UTF-8 form of one GBK character; length 0 when ICU does not convert the bytes on their
+// own without an error.
+struct Utf8Char {
+    std::array<char, 4> bytes{};
+    std::uint8_t length = 0;
+};
+
+// What ICU makes of every single byte and every lead-trail pair, each converted on its own
+// with conversion errors stopping it (so only clean conversions enter the table).
+class GbkTable {
+  public:
+    GbkTable() {
+        ConverterHandle from = OpenConverter("GBK");
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                            &status);
+        for (int b = 0; b < 256; ++b) {
+            const char unit[1] = {static_cast<char>(b)};
+            single_[static_cast<size_t>(b)] = Convert(from.get(), {unit, 1});
+        }
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            if (single_[static_cast<size_t>(lead)].length != 0) {
+                continue;  // a character of its own, never a lead byte
+            }
+            for (int trail = 0; trail < 256; ++trail) {
+                const char unit[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)] =
+                    Convert(from.get(), {unit, 2});
+            }
+        }
+    }
+
+    const Utf8Char& Single(unsigned char b) const { return single_[b]; }
+    const Utf8Char& Pair(unsigned char lead, unsigned char trail) const {
+        static const Utf8Char kNone;
+        return lead < 0x80 ? kNone : pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)];
+    }
+
+  private:
+    static Utf8Char Convert(UConverter* from, std::string_view unit) {
+        UChar units[4];
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_reset(from);
+        const int32_t length =
+            ucnv_toUChars(from, units, 4, unit.data(), static_cast<int32_t>(unit.size()), &status);
+        Utf8Char result;
+        if (U_FAILURE(status) || length <= 0) {
+            return result;
+        }
+        int32_t at = 0;
+        UChar32 c = 0;
+        U16_NEXT(units, at, length, c);
+        if (at != length) {
+            return result;  // more than one character
+        }
+        int32_t written = 0;
+        UBool error = false;
+        U8_APPEND(reinterpret_cast<std::uint8_t*>(result.bytes.data()), written, 4, c, error);
+        if (!error) {
+            result.length = static_cast<std::uint8_t>(written);
+        }
+        return result;
+    }
+
+    std::array<Utf8Char, 256> single_{};
+    std::array<Utf8Char, 128 * 256> pair_{};
+};
+
+const GbkTable& Table() {
+    static const GbkTable table;
+    return table;
+}
+
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
@@ -65,6 +141,47 @@ std::string Utf8ToGbk(std::string_view utf8) {
     // Refuse rather than substitute: the encoder must never store a lossy text.
     ucnv_setFromUCallBack(to.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     return Convert(to.get(), from.get(), utf8);
+}
+
+struct GbkDecoder::Converters {
+    ConverterHandle from = OpenConverter("GBK");
+    ConverterHandle to = OpenConverter("UTF-8");
+};
+
+GbkDecoder::GbkDecoder() : icu_(std::make_unique<Converters>()) {
+    Table();
+}
+GbkDecoder::~GbkDecoder() = default;
+GbkDecoder::GbkDecoder(GbkDecoder&&) noexcept = default;
+GbkDecoder& GbkDecoder::operator=(GbkDecoder&&) noexcept = default;
+
+std::string GbkDecoder::ToUtf8(std::string_view gbk) {
+    const GbkTable& table = Table();
+    // The text is put together in a buffer kept from call to call, then copied out once.
+    const size_t room = gbk.size() * 3 + 4;  // a GBK byte takes at most 3 of UTF-8; 4 spare
+    if (buffer_.size() < room) {
+        buffer_.resize(room);
+    }
+    char* const start = buffer_.data();
+    char* write = start;
+    const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+    const size_t size = gbk.size();
+    size_t at = 0;
+    while (at < size) {
+        const Utf8Char* c = &table.Single(in[at]);
+        if (c->length != 0) {
+            ++at;
+        } else if (at + 1 < size && (c = &table.Pair(in[at], in[at + 1]))->length != 0) {
+            at += 2;
+        } else {
+            // A sequence ICU would substitute or report: the whole text goes through ICU.
+            return Convert(icu_->to.get(), icu_->from.get(), gbk);
+        }
+        // All four bytes at once; only `length` of them count.
+        std::memcpy(write, c->bytes.data(), 4);
+        write += c->length;
+    }
+    return std::string(start, static_cast<size_t>(write - start));
 }
 
 }  // namespace zemorix::store

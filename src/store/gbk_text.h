@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct UConverter;
 
 namespace zemorix::store {
 
@@ -10,5 +13,24 @@ namespace zemorix::store {
 std::string GbkToUtf8(std::string_view gbk);
 // Throws std::runtime_error for text that GBK cannot represent.
 std::string Utf8ToGbk(std::string_view utf8);
+
+// GbkToUtf8 for many texts, with the same output byte for byte. Every character that ICU
+// converts on its own (a single byte, or a lead and a trail byte) is looked up in a table made
+// from ICU once per process; a text holding anything else (an invalid or unassigned sequence)
+// goes through ICU as a whole, through converters opened once per decoder. One thread at a time.
+class GbkDecoder {
+  public:
+    GbkDecoder();
+    ~GbkDecoder();
+    GbkDecoder(GbkDecoder&&) noexcept;
+    GbkDecoder& operator=(GbkDecoder&&) noexcept;
+
+    std::string ToUtf8(std::string_view gbk);
+
+  private:
+    struct Converters;
+    std::unique_ptr<Converters> icu_;
+    std::string buffer_;
+};
 
 }  // namespace zemorix::store

@@ -89,6 +89,21 @@ void RegisterPinyinCollation(sqlite3* db) {
     collator.release();
 }
 
+std::string PinyinCollationIdentity() {
+    // Raise the revision whenever Compare changes the order it gives.
+    constexpr int kRevision = 2;
+    const CollatorHandle collator = OpenChineseCollator();
+    UVersionInfo version;
+    char collatorVersion[U_MAX_VERSION_STRING_LENGTH];
+    ucol_getVersion(collator.get(), version);
+    u_versionToString(version, collatorVersion);
+    char unicodeVersion[U_MAX_VERSION_STRING_LENGTH];
+    u_getUnicodeVersion(version);
+    u_versionToString(version, unicodeVersion);
+    return "PINYIN " + std::to_string(kRevision) + "; ICU collator " + collatorVersion +
+           "; Unicode " + unicodeVersion;
+}
+
 int ComparePinyin(std::string_view a, std::string_view b) {
     static const CollatorHandle collator = OpenChineseCollator();
     return Compare(collator.get(), a.data(), static_cast<int>(a.size()), b.data(),

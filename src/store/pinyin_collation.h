@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
 
 namespace zemorix::store {
@@ -17,5 +18,13 @@ void RegisterPinyinCollation(sqlite3* db);
 
 // The same comparison, for code that sorts outside the engine: <0, 0, >0.
 int ComparePinyin(std::string_view a, std::string_view b);
+
+// The meta row that names the comparison a database's PINYIN indexes were built with.
+inline constexpr const char* kCollationMetaName = "collation";
+
+// What an index on a PINYIN column depends on: our own revision of the comparison, the version
+// of ICU's Chinese collator and the Unicode version of the case folding and script data. Two
+// builds with the same identity order every pair of texts alike.
+std::string PinyinCollationIdentity();
 
 }  // namespace zemorix::store

@@ -1,66 +1,151 @@
 #include "store/recordset.h"
 
+#include <algorithm>
+
 #include "store/ascii_case.h"
-#include "store/sqlite_handles.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
+namespace {
+
+// The engine's message; for a page found damaged after start-up's checks, which only shows
+// when a query reaches it, the user learns which file it is and what to do, with the engine's
+// words in brackets.
+std::string DescribeFailure(sqlite3* db, int rc) {
+    const std::string message = sqlite3_errmsg(db);
+    const int code = rc & 0xFF;
+    if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB && code != SQLITE_IOERR) {
+        return message;
+    }
+    const char* file = sqlite3_db_filename(db, "main");
+    const std::string name = file != nullptr && *file != '\0' ? std::string(file) + " " : "";
+    return "数据库文件 " + name + "已损坏（" + message +
+           "）。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
+}
+
+}  // namespace
 
 void Recordset::Open(sqlite3* db, const std::string& sql) {
     Close();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        throw QueryError(sqlite3_errmsg(db));
+    Start(db, StatementCache::PrepareOnce(db, sql));
+}
+
+void Recordset::Open(StatementCache& statements, const std::string& sql) {
+    Close();
+    StatementCache::Lease statement = statements.Prepare(sql);
+    sqlite3* db = sqlite3_db_handle(statement.get());  // before the lease moves away
+    Start(db, std::move(statement));
+}
+
+void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {
+    if (!statement) {
+        throw QueryError(sqlite3_errmsg(db));  // a text without a statement
     }
-    StatementHandle statement(raw);
     const int columnCount = sqlite3_column_count(statement.get());
     std::vector<std::string> columns;
     for (int i = 0; i < columnCount; ++i) {
         const char* name = sqlite3_column_name(statement.get(), i);
         columns.emplace_back(name != nullptr ? name : "");
     }
-    std::vector<std::vector<std::optional<std::string>>> rows;
-    for (;;) {
-        const int rc = sqlite3_step(statement.get());
-        if (rc == SQLITE_DONE) {
-            break;
-        }
-        if (rc != SQLITE_ROW) {
-            throw QueryError(sqlite3_errmsg(db));
-        }
-        std::vector<std::optional<std::string>> row;
-        row.reserve(static_cast<size_t>(columnCount));
-        for (int i = 0; i < columnCount; ++i) {
-            if (sqlite3_column_type(statement.get(), i) == SQLITE_NULL) {
-                row.emplace_back(std::nullopt);
-            } else {
-                const auto* text = sqlite3_column_text(statement.get(), i);
-                const int bytes = sqlite3_column_bytes(statement.get(), i);
-                row.emplace_back(
-                    std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    db_ = db;
+    statement_ = std::move(statement);
+    live_ = true;
+    // The first row, so that the end of the set is known at once.
+    const bool any = Step();
     columns_ = std::move(columns);
-    rows_ = std::move(rows);
-    current_ = 0;
+    end_ = !any;
+    if (!any) {
+        count_ = 0;
+    }
     open_ = true;
+}
+
+bool Recordset::Step() const {
+    const int rc = sqlite3_step(statement_.get());
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    const std::string message = rc == SQLITE_DONE ? "" : DescribeFailure(db_, rc);
+    statement_.Release();
+    live_ = false;
+    if (rc != SQLITE_DONE) {
+        throw QueryError(message);
+    }
+    return false;
+}
+
+void Recordset::KeepCurrentRow() const {
+    sqlite3_stmt* statement = statement_.get();
+    // The row's texts first, so that they are added with one allocation at most.
+    const size_t first = keptFields_.size();
+    size_t total = 0;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const long length = sqlite3_column_text(statement, i) == nullptr
+                                ? -1
+                                : static_cast<long>(sqlite3_column_bytes(statement, i));
+        keptFields_.push_back({0, length});
+        total += length < 0 ? 0 : static_cast<size_t>(length);
+    }
+    if (kept_.capacity() < kept_.size() + total) {
+        kept_.reserve(std::max(kept_.size() + total, 2 * kept_.capacity()));
+    }
+    for (int i = 0; i < FieldCount(); ++i) {
+        KeptField& field = keptFields_[first + static_cast<size_t>(i)];
+        field.offset = kept_.size();
+        if (field.length > 0) {
+            kept_.append(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                         static_cast<size_t>(field.length));
+        }
+    }
+    ++keptRows_;
+}
+
+const Recordset::KeptField& Recordset::Kept(int position) const {
+    return keptFields_[next_ * columns_.size() + static_cast<size_t>(position)];
+}
+
+int Recordset::RecordCount() const {
+    if (!count_) {
+        // Only ever while the statement holds the current row: keep it and every row after it.
+        KeepCurrentRow();
+        while (Step()) {
+            KeepCurrentRow();
+        }
+        next_ = 0;
+        count_ = position_ + static_cast<int>(keptRows_);
+    }
+    return *count_;
 }
 
 void Recordset::Close() {
     open_ = false;
+    statement_.Release();
+    db_ = nullptr;
+    live_ = false;
     columns_.clear();
-    rows_.clear();
-    current_ = 0;
+    kept_.clear();
+    keptFields_.clear();
+    keptRows_ = 0;
+    next_ = 0;
+    position_ = 0;
+    count_.reset();
+    end_ = true;
 }
 
 void Recordset::MoveNext() {
     if (EndOfSet()) {
         throw QueryError("无当前记录：已到结果集末尾。");
     }
-    ++current_;
+    ++position_;
+    if (live_) {
+        if (!Step()) {
+            count_ = position_;
+            end_ = true;
+        }
+        return;
+    }
+    ++next_;
+    end_ = next_ >= keptRows_;
 }
 
 int Recordset::ColumnIndex(std::string_view column) const {
@@ -72,22 +157,41 @@ int Recordset::ColumnIndex(std::string_view column) const {
     throw QueryError("结果集中没有列 " + std::string(column) + "。");
 }
 
-const std::optional<std::string>& Recordset::Cell(int position) const {
+void Recordset::CheckField(int position) const {
     if (EndOfSet()) {
         throw QueryError("无当前记录：结果集为空或已到末尾。");
     }
     if (position < 0 || position >= FieldCount()) {
         throw QueryError("结果集中没有第 " + std::to_string(position) + " 列。");
     }
-    return rows_[current_][static_cast<size_t>(position)];
 }
 
 std::string Recordset::Field(std::string_view column) const {
-    return Field(ColumnIndex(column));
+    return std::string(FieldView(column));
 }
 
 std::string Recordset::Field(int position) const {
-    return Cell(position).value_or("");
+    return std::string(FieldView(position));
+}
+
+std::string_view Recordset::FieldView(std::string_view column) const {
+    return FieldView(ColumnIndex(column));
+}
+
+std::string_view Recordset::FieldView(int position) const {
+    CheckField(position);
+    if (!live_) {
+        const KeptField& field = Kept(position);
+        return field.length < 0 ? std::string_view()
+                                : std::string_view(kept_).substr(field.offset,
+                                                                 static_cast<size_t>(field.length));
+    }
+    const auto* text = sqlite3_column_text(statement_.get(), position);
+    return text == nullptr
+               ? std::string_view()
+               : std::string_view(
+                     reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(statement_.get(), position)));
 }
 
 bool Recordset::IsNull(std::string_view column) const {
@@ -95,7 +199,11 @@ bool Recordset::IsNull(std::string_view column) const {
 }
 
 bool Recordset::IsNull(int position) const {
-    return !Cell(position).has_value();
+    CheckField(position);
+    if (!live_) {
+        return Kept(position).length < 0;
+    }
+    return sqlite3_column_type(statement_.get(), position) == SQLITE_NULL;
 }
 
 }  // namespace zemorix::store

@@ -32,6 +32,7 @@
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
 #include "shell/html_fragments.h"
+#include "store/pinyin_collation.h"
 
 namespace zemorix::desktop {
 namespace {
@@ -211,6 +212,8 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     sqlite3* database = nullptr;
     const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
     ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
+    // The name indexes need their collation when the schema is rewritten.
+    zemorix::store::RegisterPinyinCollation(database);
     // The department list passes the start-up check (its first row reads) and fails when the
     // module reads it whole.
     EXPECT_EQ(sqlite3_exec(database,
@@ -243,9 +246,10 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith("Zemorixv2.1(2010)|查询失败：")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("integer overflow")) << boxes[0].toStdString();
-    // The handler ended at the failing query; the window takes the next action.
+    // The handler ended at the failing query; the window takes the next action. Rows reach the
+    // handler as it reads them, so the departments before the failing row are listed.
     EXPECT_EQ(session.Form().Text12.Text(), "1");
-    EXPECT_EQ(session.Form().Combo1.ListCount(), 0);
+    EXPECT_EQ(session.Form().Combo1.ListCount(), 18);
     session.Form().Text11.SetVisible(false);
     QTest::keyClicks(session.View().WidgetOf(session.Form().Text1), "ok");
     EXPECT_EQ(session.Form().Text1.Text(), "ok");

@@ -29,13 +29,23 @@ expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
 expect "window not open" 2 "line 1: Form2 is not open" 'type Form2.Text2 阿司匹林\n'
 expect "quoted text" 0 'Text1 =  两端有空格 \\\\ $' 'type Text1 " 两端有空格 \\\\ "\nprint Text1\n'
 
+# An empty folder name is refused, not taken for the default folder.
+printf 'print Text12\n' > "$work/script"
+"$drive" --db "" "$work/script" > "$work/out" 2>&1
+status=$?
+if [ "$status" -ne 2 ] || grep -q "Text12" "$work/out"; then
+    echo "FAIL empty --db: status $status, output:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
 # Any folder a user can create holds the databases: ";" and "\" are part of folder names.
 odd="$work/临床;资料\\库"
 cp -r "$work/DB" "$odd"
 expect "odd folder name" 0 "Text12 = 0" 'print Text12\n' "$odd"
 
-# A query that fails inside a handler is reported; the script goes on.
-cp -r "$work/DB" "$work/broken"
+# A query that fails inside a handler is reported; the script goes on. (The broken copies are
+# built without the indexes: the sqlite3 shell cannot rewrite a schema whose indexes use the
+# PINYIN collation.)
+"$sampledb" --no-indexes "$fixtures/disease" "$work/broken" > /dev/null || exit 1
 # The department list passes the start-up check (its first row reads) and fails when the module
 # reads it whole.
 sqlite3 "$work/broken/ktrx02.dat" "ALTER TABLE d_disease_category RENAME TO departments;
@@ -45,7 +55,7 @@ expect "failed query" 0 "failed: integer overflow" 'click Label1\nprint Text12\n
 grep -q "Text12 = 1" "$work/out" || { echo "FAIL the script did not go on"; failures=$((failures + 1)); }
 
 # A query failing in a secondary window is reported; the window stays open.
-cp -r "$work/DB" "$work/broken03"
+"$sampledb" --no-indexes "$fixtures/disease" "$work/broken03" > /dev/null || exit 1
 # The descriptions pass the start-up check (their first row reads); the pair's row fails.
 sqlite3 "$work/broken03/ktrx03.dat" "ALTER TABLE q_compatibility_desc RENAME TO descs;
     INSERT INTO descs VALUES (0, 't', 'ok'), (1, 't', 'x');

@@ -71,6 +71,80 @@ TEST(FieldDecoder, GbkRoundTripOfChineseText) {
     EXPECT_NE(FieldDecoder(wrong)(encoded), text);
 }
 
+// The table-driven conversion gives ICU's output for every text: each byte and each pair of
+// bytes on its own, and random runs of bytes that mix valid, invalid and unassigned sequences.
+TEST(GbkDecoder, GivesIcusOutputByteForByte) {
+    GbkDecoder decoder;
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        ASSERT_EQ(decoder.ToUtf8(one), GbkToUtf8(one)) << b;
+        for (int trail = 0; trail < 256; ++trail) {
+            const std::string two = one + static_cast<char>(trail);
+            ASSERT_EQ(decoder.ToUtf8(two), GbkToUtf8(two)) << b << " " << trail;
+        }
+    }
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 0xFF);
+    };
+    for (int run = 0; run < 2000; ++run) {
+        std::string text;
+        const int length = next() % 40;
+        for (int i = 0; i < length; ++i) {
+            const int pick = next();
+            // Mostly valid Chinese and ASCII, sometimes any byte at all.
+            if (pick < 120) {
+                text += static_cast<char>(0xB0 + next() % 0x40);
+                text += static_cast<char>(0xA1 + next() % 0x5E);
+            } else if (pick < 230) {
+                text += static_cast<char>(0x20 + next() % 0x5F);
+            } else {
+                text += static_cast<char>(next());
+            }
+        }
+        ASSERT_EQ(decoder.ToUtf8(text), GbkToUtf8(text)) << run;
+    }
+}
+
+// Any bytes at all, encoded under a key: the decoder gives ICU's conversion of those bytes,
+// whether they are clean GBK (the one-pass path) or not (the path through ICU).
+TEST(FieldDecoder, GivesIcusConversionOfTheDecodedBytes) {
+    const DecoderKey key = *ParseDecoderKey("5a3c9e017bd24f6688aa");
+    const FieldDecoder decode(key);
+    std::uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) & 0xFF);
+    };
+    for (int run = 0; run < 3000; ++run) {
+        std::string bytes;
+        const int length = 1 + next() % 60;
+        for (int i = 0; i < length; ++i) {
+            const int pick = next();
+            if (pick < 150) {  // mostly common Chinese and ASCII, sometimes any byte
+                bytes += static_cast<char>(0xB0 + next() % 0x40);
+                bytes += static_cast<char>(0xA1 + next() % 0x5E);
+            } else if (pick < 240) {
+                bytes += static_cast<char>(0x20 + next() % 0x5F);
+            } else {
+                bytes += static_cast<char>(next());
+            }
+        }
+        std::string encoded;
+        for (size_t j = 0; j < bytes.size(); ++j) {
+            const int value = static_cast<std::uint8_t>(bytes[j]) ^ key[j % key.size()];
+            encoded += DecoderAlphabet[static_cast<size_t>(value % 62)];
+            encoded += DecoderAlphabet[static_cast<size_t>(value / 62)];
+        }
+        ASSERT_EQ(decode(encoded), GbkToUtf8(bytes)) << run;
+        // A failing pair anywhere still empties the whole text.
+        ASSERT_EQ(decode(encoded + "af"), "") << run;
+        ASSERT_EQ(decode("af" + encoded), "") << run;
+    }
+}
+
 TEST(FieldDecoder, KeyText) {
     EXPECT_TRUE(ParseDecoderKey("00112233445566778899").has_value());
     EXPECT_EQ(DecoderKeyToHex(*ParseDecoderKey("00112233445566778899")), "00112233445566778899");

@@ -132,6 +132,9 @@ TEST_F(ProgramImport, TheStoreOpensTheImportedDatabasesWithPinyinColumnsAndIndex
     EXPECT_NE(version.find("KTRX03.DAT"), std::string::npos) << version;
     EXPECT_NE(version.find("ktrx04.dat"), std::string::npos) << version;
     EXPECT_EQ(infoDb.Meta("data_version"), version);
+    // The comparison its PINYIN indexes were built with is recorded: they serve as they are.
+    EXPECT_EQ(diseaseDb.Meta(store::kCollationMetaName), store::PinyinCollationIdentity());
+    EXPECT_FALSE(diseaseDb.RebuiltInMemory());
 
     sqlite3* disease = diseaseDb.handle();
     EXPECT_EQ(DeclaredCollation(disease, "d_disease", "name"), "PINYIN");

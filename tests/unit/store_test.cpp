@@ -13,6 +13,7 @@
 #include "store/shared_query.h"
 #include "store/sql_quote.h"
 #include "store/sqlite_handles.h"
+#include "store/statement_cache.h"
 #include "store/store_error.h"
 #include "test_databases.h"
 
@@ -118,6 +119,145 @@ TEST(PinyinCollation, OrdersChineseByPinyinAndIgnoresLatinCase) {
     EXPECT_LT(ComparePinyin("abc", "ABD"), 0);
 }
 
+// Five rows, two with NULLs, read in every order a handler may use: the count asked first, in
+// the middle, at the end or never.
+TEST(Recordset, CountAskedAnyTimeLeavesTheRowsAsTheyAre) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    SqliteHandle db(raw);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "create table t (id integer, name text, note text);"
+                           "insert into t values (1, 'a', 'x'), (2, 'b', null), (3, 'c', ''),"
+                           "(4, null, 'y'), (5, 'e', 'z');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::vector<std::string> expected = {"1|a|x|0", "2|b||1", "3|c||0", "4||y|0", "5|e|z|0"};
+    for (int askAt : {-1, 0, 1, 4, 5}) {  // -1: never
+        SCOPED_TRACE("count asked before row " + std::to_string(askAt));
+        Recordset rs;
+        rs.Open(db.get(), "select * from t order by id");
+        std::vector<std::string> rows;
+        for (int row = 0; !rs.EndOfSet() || row == askAt; ++row) {
+            if (row == askAt) {
+                EXPECT_EQ(rs.RecordCount(), 5);
+            }
+            if (rs.EndOfSet()) {
+                break;
+            }
+            rows.push_back(rs.Field("ID") + "|" + rs.Field(1) + "|" + rs.Field("note") + "|" +
+                           (rs.IsNull(2) ? "1" : "0"));
+            EXPECT_EQ(rs.IsNull("name"), rs.Field(0) == "4");
+            rs.MoveNext();
+        }
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(rs.RecordCount(), 5);
+        EXPECT_THROW(rs.Field(0), QueryError);
+        try {
+            rs.MoveNext();
+            ADD_FAILURE() << "MoveNext past the end";
+        } catch (const QueryError& error) {
+            EXPECT_STREQ(error.what(), "无当前记录：已到结果集末尾。");
+        }
+    }
+    Recordset rs;
+    rs.Open(db.get(), "select * from t where id > 9");
+    EXPECT_TRUE(rs.EndOfSet());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(rs.FieldCount(), 3);
+}
+
+TEST(StatementCache, LiteralsAfterEqualsBecomeParameters) {
+    struct Case {
+        const char* sql;
+        const char* shape;  // "" when the text is kept as it is
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"select * from d_disease where name ='高血压病'",
+         "select * from d_disease where name =?1",
+         {"高血压病"}},
+        {"select * from t where a='Bell''s' and b = 'x'",
+         "select * from t where a=?1 and b = ?2",
+         {"Bell's", "x"}},
+        {"select * from t where name like 'a%' order by name", "", {}},
+        {"select * from t where a >= 'x' or a <= 'y' or a != 'z' or a == 'w'", "", {}},
+        {"select * from t where a = 'x' escape", "select * from t where a = ?1 escape", {"x"}},
+        {"select * from t where a = 'unterminated", "", {}},
+        {"select * from t where a = ? and b = 'x'", "", {}},
+        {"select * from \"t\" where a = 'x'", "", {}},
+        {"select * from t -- where a = 'x'", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::optional<QueryShape> shape = EqualityShape(c.sql);
+        EXPECT_EQ(shape ? shape->text : "", c.shape);
+        EXPECT_EQ(shape ? shape->values : std::vector<std::string>(), c.values);
+    }
+}
+
+// Kept statements give the rows of the text at hand: a new value, a statement given back half
+// read, the same shape open twice, and the engine's own message for a text that fails.
+TEST(StatementCache, ReusedStatementsGiveTheRowsOfTheTextAtHand) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    SqliteHandle db(raw);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "create table t (name text, n integer);"
+                           "insert into t values ('a', 1), ('a', 2), ('b', 3), ('Bell''s', 4);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    StatementCache cache(raw);
+    auto names = [&cache](const std::string& sql) {
+        Recordset rs;
+        rs.Open(cache, sql);
+        std::string seen;
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            seen += rs.Field(1);
+        }
+        return seen;
+    };
+    EXPECT_EQ(names("select * from t where name ='a'"), "12");
+    EXPECT_EQ(names("select * from t where name ='b'"), "3");
+    EXPECT_EQ(names("select * from t where name ='Bell''s'"), "4");
+    EXPECT_EQ(names("select * from t where name ='c'"), "");
+    {
+        Recordset half;
+        half.Open(cache, "select * from t where name ='a'");
+        Recordset other;
+        other.Open(cache, "select * from t where name ='b'");  // the same shape, while in use
+        EXPECT_EQ(half.Field(1), "1");
+        EXPECT_EQ(other.Field(1), "3");
+    }  // both given back, the first one half read
+    EXPECT_EQ(names("select * from t where name ='a'"), "12");
+    // A row that fails only when its turn comes carries the engine's message, on a kept
+    // statement as on one of its own.
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "create view late as select n, case when n = 4 then "
+                           "abs(-9223372036854775808) else name end as name from t",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const bool kept : {true, false}) {
+        Recordset rs;
+        int rows = 0;
+        try {
+            kept ? rs.Open(cache, "select * from late") : rs.Open(raw, "select * from late");
+            for (; !rs.EndOfSet(); rs.MoveNext()) {
+                ++rows;
+            }
+            ADD_FAILURE() << "the last row should fail";
+        } catch (const QueryError& error) {
+            EXPECT_STREQ(error.what(), "integer overflow");
+        }
+        EXPECT_EQ(rows, 3);  // the rows before it were read
+    }
+    try {
+        names("select * from t where name ='Bell's'");
+        ADD_FAILURE() << "the text should fail";
+    } catch (const QueryError& error) {
+        EXPECT_NE(std::string(error.what()).find("syntax error"), std::string::npos);
+    }
+}
+
 class OpenDatabases : public ::testing::Test {
   protected:
     std::unique_ptr<MedicalDatabases> db =
@@ -176,6 +316,17 @@ TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
+// A pasted text longer than the engine compares finds nothing instead of failing.
+TEST_F(OpenDatabases, APatternLongerThanTheEngineComparesFindsNothing) {
+    const std::string sql =
+        "select * from d_disease where name like '%" + std::string(100 * 1024, 'x') + "%'";
+    Recordset& rs = query.Run(db->DiseaseConnection, sql);
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.EndOfSet());
+    EXPECT_EQ(rs.FieldCount(), 20);
+    EXPECT_EQ(query.SqlText, sql);
+}
+
 TEST_F(OpenDatabases, DatabasesAreReadOnly) {
     EXPECT_THROW(query.Run(db->DiseaseConnection, "delete from d_disease"), QueryError);
 }
@@ -211,6 +362,7 @@ class StartupFailure : public ::testing::Test {
         sqlite3* raw = nullptr;
         sqlite3_open((folder / file).c_str(), &raw);
         SqliteHandle db(raw);
+        RegisterPinyinCollation(raw);  // the name indexes need it to rewrite the schema
         ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
     }
 
@@ -227,7 +379,8 @@ TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
 
     Overwrite("ktrx02.dat", "this is not a database at all");
     EXPECT_EQ(OpenError(), "无法打开数据库文件 " + (folder / "ktrx02.dat").string() +
-                               "：不是有效的数据库文件。");
+                               "：不是有效的数据库文件。请重新安装数据库文件，或用 zemorix-import "
+                               "重新导入原始数据库。");
     SetUp();
 
     Overwrite("ktrx04.dat", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21));

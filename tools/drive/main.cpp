@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/program.h"
 #include "drive/script_driver.h"
@@ -30,13 +31,18 @@ std::string FolderAbove(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string databaseFolder;
-    std::string scriptPath;
+    std::optional<std::string> databaseFolder;
+    std::optional<std::string> scriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--db" && i + 1 < argc) {
+        if (arg == "--db" && i + 1 < argc && !databaseFolder) {
             databaseFolder = argv[++i];
-        } else if (scriptPath.empty() && arg.rfind("--", 0) != 0) {
+            if (databaseFolder->empty()) {
+                // An empty folder name is a mistake in the caller, not the default folder.
+                std::cerr << "zemorix-drive: --db needs a folder name\n";
+                return 2;
+            }
+        } else if (!scriptPath && !arg.empty() && arg.rfind("--", 0) != 0) {
             scriptPath = arg;
         } else {
             std::cerr << "usage: zemorix-drive [--db DIR] [SCRIPT]\n";
@@ -52,13 +58,13 @@ int main(int argc, char** argv) {
     const std::string programFolder = ProgramFolder();
     // With --db, the folder that holds DIR stands for the program folder.
     const std::string imageFolder = zemorix::app::Program::ImageFolderIn(
-        databaseFolder.empty() ? programFolder : FolderAbove(databaseFolder));
+        databaseFolder ? FolderAbove(*databaseFolder) : programFolder);
     zemorix::app::Program program(
         desktop,
         [&] {
-            return databaseFolder.empty()
-                       ? zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder)
-                       : zemorix::store::MedicalDatabases::OpenInFolder(databaseFolder);
+            return databaseFolder
+                       ? zemorix::store::MedicalDatabases::OpenInFolder(*databaseFolder)
+                       : zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder);
         },
         imageFolder);
     try {
@@ -70,12 +76,12 @@ int main(int argc, char** argv) {
     }
 
     zemorix::drive::ScriptDriver driver(program, clipboard, windows, std::cout);
-    if (scriptPath.empty()) {
+    if (!scriptPath) {
         return driver.Run(std::cin, std::cerr);
     }
-    std::ifstream script(scriptPath);
-    if (!script) {
-        std::cerr << "zemorix-drive: cannot read " << scriptPath << "\n";
+    std::ifstream script(*scriptPath);
+    if (!script || std::filesystem::is_directory(*scriptPath)) {
+        std::cerr << "zemorix-drive: cannot read " << *scriptPath << "\n";
         return 2;
     }
     return driver.Run(script, std::cerr);

@@ -1,5 +1,6 @@
 #include "drive/script_driver.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "drive/value_text.h"
@@ -40,14 +41,18 @@ int ListItemIndex(const std::string& property) {
     return ParseInt(property.substr(5, property.size() - 6));
 }
 
-// The code point of a text that is exactly one UTF-8 character; -1 otherwise.
+// The code point of a text that is exactly one well-formed UTF-8 character; -1 otherwise.
 int SingleCharacter(const std::string& text) {
     if (text.empty()) {
         return -1;
     }
     const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-    if (text.size() != length) {
+    const size_t length = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+    if (length == 0 || text.size() != length) {
         return -1;
     }
     if (length == 1) {
@@ -55,7 +60,15 @@ int SingleCharacter(const std::string& text) {
     }
     int code = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
-        code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80) {
+            return -1;
+        }
+        code = (code << 6) | (byte & 0x3F);
+    }
+    static constexpr int kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return -1;  // an overlong form, beyond Unicode, or a surrogate
     }
     return code;
 }
@@ -75,14 +88,8 @@ int ScriptDriver::Run(std::istream& script, std::ostream& errors) {
     int number = 0;
     while (std::getline(script, text)) {
         ++number;
-        if (!text.empty() && text.back() == '\r') {
-            text.pop_back();
-        }
-        if (text.empty() || text[0] == '#') {
-            continue;
-        }
         try {
-            Execute(SplitLine(text));
+            RunLine(text);
         } catch (const ScriptError& error) {
             out_.flush();
             errors << "zemorix-drive: line " << number << ": " << error.what() << ": " << text
@@ -92,6 +99,18 @@ int ScriptDriver::Run(std::istream& script, std::ostream& errors) {
         out_.flush();
     }
     return 0;
+}
+
+void ScriptDriver::RunLine(const std::string& text) {
+    std::string line = text;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();  // a script written with CR LF line ends
+    }
+    if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') {
+        return;
+    }
+    ScriptLine words(line);
+    Execute(words);
 }
 
 template <typename Action>
@@ -140,28 +159,23 @@ Control& ScriptDriver::ControlNamed(const std::string& word) {
     return *control;
 }
 
-void ScriptDriver::Execute(const ScriptLine& line) {
-    const std::string& command = line.command;
-    const auto& words = line.words;
-    auto need = [&](size_t count) {
-        if (words.size() < count) {
-            throw ScriptError("missing argument");
-        }
-    };
+void ScriptDriver::Execute(ScriptLine& line) {
+    const std::string& command = line.Command();
 
     if (command == "print") {
-        need(1);
-        if (words.size() != 1) {
-            throw ScriptError("print takes one name");
-        }
-        Print(words[0]);
+        const std::string what = line.Word("name");
+        line.ExpectEnd();
+        Print(what);
         return;
     }
     if (command == "trace") {
-        if (words.size() != 2 || words[0] != "sql" || (words[1] != "on" && words[1] != "off")) {
+        const std::string sql = line.Word("sql");
+        const std::string state = line.Word("on or off");
+        line.ExpectEnd();
+        if (sql != "sql" || (state != "on" && state != "off")) {
             throw ScriptError("expected trace sql on|off");
         }
-        if (words[1] == "on") {
+        if (state == "on") {
             form1_.Query().SetTrace(
                 [this](const store::DatabaseConnection& c, const std::string& sql) {
                     out_ << "sql: " << c.name() << ": " << EscapeValue(sql) << "\n";
@@ -172,19 +186,20 @@ void ScriptDriver::Execute(const ScriptLine& line) {
         return;
     }
     if (command == "clipboard") {
-        clipboard_.SetFromOtherProgram(Text(line.rest));
+        clipboard_.SetFromOtherProgram(Text(line.Rest("text")));
         return;
     }
     if (command == "resize") {
-        need(2);
-        const int width = ParseInt(words[0]);
-        const int height = ParseInt(words[1]);
+        const int width = ParseInt(line.Word("width"));
+        const int height = ParseInt(line.Word("height"));
+        line.ExpectEnd();
         if (!Blocked(form1_)) {
             Perform([&] { form1_.UserResize(width, height); });
         }
         return;
     }
     if (command == "minimize" || command == "restore") {
+        line.ExpectEnd();
         if (Blocked(form1_)) {
             return;
         }
@@ -195,8 +210,9 @@ void ScriptDriver::Execute(const ScriptLine& line) {
         return;
     }
     if (command == "close") {
-        need(1);
-        if (!Blocked(WindowNamed(words[0]))) {
+        forms::Window& window = WindowNamed(line.Word("window"));
+        line.ExpectEnd();
+        if (!Blocked(window)) {
             Perform([&] { windows_.CloseFront(); });
         }
         return;
@@ -212,10 +228,11 @@ void ScriptDriver::Execute(const ScriptLine& line) {
     if (!known) {
         throw ScriptError("unknown command " + command);
     }
-    need(1);
-    if (command == "hover" && words[0].rfind("Form", 0) == 0 &&
-        words[0].find('.') == std::string::npos) {
-        forms::Window& window = WindowNamed(words[0]);
+    const std::string target = line.Word("control");
+    if (command == "hover" && target.rfind("Form", 0) == 0 &&
+        target.find('.') == std::string::npos) {
+        forms::Window& window = WindowNamed(target);
+        line.ExpectEnd();
         if (!Blocked(window)) {
             Perform([&] {
                 if (window.MouseMove) {
@@ -225,44 +242,62 @@ void ScriptDriver::Execute(const ScriptLine& line) {
         }
         return;
     }
-    Control& control = ControlNamed(words[0]);
-    if (Blocked(control.Owner())) {
-        return;
-    }
+    Control& control = ControlNamed(target);
 
-    if (command == "click") {
-        Perform([&] { control.UserClick(); });
-    } else if (command == "dblclick") {
-        Perform([&] {
-            if (control.DblClick) {
-                control.DblClick();
-            }
-        });
-    } else if (command == "select") {
-        need(2);
-        const int row = ParseInt(words[1]);
-        if (auto* list = dynamic_cast<forms::ListBox*>(&control)) {
-            if (row < 0 || row >= list->ListCount()) {
-                throw ScriptError("no row " + words[1] + " in " + words[0]);
-            }
-            Perform([&] { list->UserSelect(row); });
-        } else if (auto* view = dynamic_cast<forms::ListView*>(&control)) {
-            if (row < 0 || row >= view->ListCount()) {
-                throw ScriptError("no row " + words[1] + " in " + words[0]);
-            }
-            view->Select(row);
+    // Read the whole line before acting, so that a line that cannot be understood does
+    // nothing at all.
+    if (command == "click" || command == "dblclick" || command == "focus" || command == "hover") {
+        line.ExpectEnd();
+        if (Blocked(control.Owner())) {
+            return;
+        }
+        if (command == "click") {
+            Perform([&] { control.UserClick(); });
+        } else if (command == "dblclick") {
+            Perform([&] {
+                if (control.DblClick) {
+                    control.DblClick();
+                }
+            });
+        } else if (command == "focus") {
+            Perform([&] { control.Owner().SetFocus(control); });
         } else {
-            throw ScriptError(words[0] + " is not a list");
+            Perform([&] {
+                if (control.MouseMove) {
+                    control.MouseMove();
+                }
+            });
+        }
+    } else if (command == "select") {
+        const std::string rowWord = line.Word("row");
+        line.ExpectEnd();
+        const int row = ParseInt(rowWord);
+        auto* list = dynamic_cast<forms::ListBox*>(&control);
+        auto* view = dynamic_cast<forms::ListView*>(&control);
+        if (list == nullptr && view == nullptr) {
+            throw ScriptError(target + " is not a list");
+        }
+        if (row < 0 || row >= (list != nullptr ? list->ListCount() : view->ListCount())) {
+            throw ScriptError("no row " + rowWord + " in " + target);
+        }
+        if (Blocked(control.Owner())) {
+            return;
+        }
+        if (list != nullptr) {
+            Perform([&] { list->UserSelect(row); });
+        } else {
+            Perform([&] { view->Select(row); });
         }
     } else if (command == "type") {
         auto* box = dynamic_cast<forms::TextBox*>(&control);
         auto* combo = dynamic_cast<forms::ComboBox*>(&control);
         if (box == nullptr && combo == nullptr) {
-            throw ScriptError(words[0] + " is not a text box");
+            throw ScriptError(target + " is not a text box");
         }
-        const size_t blank = line.rest.find(' ');
-        const std::string text =
-            blank == std::string::npos ? std::string() : Text(line.rest.substr(blank + 1));
+        const std::string text = Text(line.Rest("text"));
+        if (Blocked(control.Owner())) {
+            return;
+        }
         Perform([&] {
             if (box != nullptr) {
                 box->SetText(text);
@@ -271,48 +306,21 @@ void ScriptDriver::Execute(const ScriptLine& line) {
             }
         });
     } else if (command == "key") {
-        need(2);
-        const std::string key = line.rest.substr(line.rest.find(' ') + 1);
-        Perform([&] {
-            if (key == "Enter") {
-                int code = 13;
-                if (control.KeyDown) {
-                    control.KeyDown(code);
-                }
-                code = 13;
-                if (control.KeyPress) {
-                    control.KeyPress(code);
-                }
-            } else if (key == "Up" || key == "Down") {
-                int code = key == "Up" ? 38 : 40;
-                if (control.KeyDown) {
-                    control.KeyDown(code);
-                }
-            } else if (const int character = SingleCharacter(key); character >= 0) {
-                int code = character;
-                if (control.KeyPress) {
-                    control.KeyPress(code);
-                }
-            } else {
-                throw ScriptError("unknown key " + key);
-            }
-        });
-    } else if (command == "focus") {
-        Perform([&] { control.Owner().SetFocus(control); });
-    } else if (command == "hover") {
-        Perform([&] {
-            if (control.MouseMove) {
-                control.MouseMove();
-            }
-        });
+        const std::string key = line.Rest("key");
+        PressKey(control, key);
     } else if (command == "press") {
         forms::MouseButton button = forms::MouseButton::Left;
-        if (words.size() >= 2) {
-            if (words[1] == "right") {
+        if (!line.AtEnd()) {
+            const std::string name = line.Word("button");
+            line.ExpectEnd();
+            if (name == "right") {
                 button = forms::MouseButton::Right;
-            } else if (words[1] != "left") {
-                throw ScriptError("unknown button " + words[1]);
+            } else if (name != "left") {
+                throw ScriptError("unknown button " + name);
             }
+        }
+        if (Blocked(control.Owner())) {
+            return;
         }
         Perform([&] {
             if (control.MouseDown) {
@@ -320,6 +328,92 @@ void ScriptDriver::Execute(const ScriptLine& line) {
             }
         });
     }
+}
+
+void ScriptDriver::MoveFocusOn(Control& from) {
+    // The desktop's tab order is the order in which the window holds its controls; labels,
+    // pictures and images take no focus, nor a hidden or disabled control.
+    auto takesFocus = [](const Control& c) {
+        switch (c.Kind()) {
+            case ControlKind::Label:
+            case ControlKind::PictureBox:
+            case ControlKind::Image:
+                return false;
+            default:
+                for (const Control* shown = &c; shown != nullptr; shown = shown->Container()) {
+                    if (!shown->Visible() || !shown->Enabled()) {
+                        return false;
+                    }
+                }
+                return true;
+        }
+    };
+    forms::Window& window = from.Owner();
+    const std::vector<Control*>& controls = window.Controls();
+    const auto at = std::find(controls.begin(), controls.end(), &from);
+    const size_t start = static_cast<size_t>(at - controls.begin());
+    for (size_t step = 1; step <= controls.size(); ++step) {
+        Control& next = *controls[(start + step) % controls.size()];
+        if (takesFocus(next)) {
+            if (&next != window.Focus()) {
+                window.SetFocus(next);
+            }
+            return;
+        }
+    }
+}
+
+void ScriptDriver::PressKey(Control& control, const std::string& key) {
+    // The key codes the desktop view delivers. Enter, Space, Escape and Backspace type a
+    // character as well (KeyDown, then KeyPress); Tab raises no key event but moves the focus
+    // to the next control that takes it; the others raise KeyDown only.
+    struct NamedKey {
+        const char* name;
+        int keyCode;   // KeyDown
+        int keyAscii;  // KeyPress; 0: none
+        bool deliver;
+    };
+    static constexpr NamedKey kKeys[] = {
+        {"Enter", 13, 13, true},   {"Space", 32, 32, true},   {"Escape", 27, 27, true},
+        {"Backspace", 8, 8, true}, {"Tab", 0, 0, false},      {"Up", 38, 0, true},
+        {"Down", 40, 0, true},     {"Left", 37, 0, true},     {"Right", 39, 0, true},
+        {"PageUp", 33, 0, true},   {"PageDown", 34, 0, true}, {"Home", 36, 0, true},
+        {"End", 35, 0, true},      {"Delete", 46, 0, true},
+    };
+    const NamedKey* named = nullptr;
+    for (const NamedKey& candidate : kKeys) {
+        if (key == candidate.name) {
+            named = &candidate;
+        }
+    }
+    const int character = named == nullptr ? SingleCharacter(key) : -1;
+    if (named == nullptr && character < 0) {
+        throw ScriptError("unknown key " + key);
+    }
+    if (Blocked(control.Owner())) {
+        return;
+    }
+    Perform([&] {
+        if (named == nullptr) {
+            int code = character;
+            if (control.KeyPress) {
+                control.KeyPress(code);
+            }
+            return;
+        }
+        if (!named->deliver) {
+            MoveFocusOn(control);
+            return;
+        }
+        int code = named->keyCode;
+        if (control.KeyDown) {
+            control.KeyDown(code);
+        }
+        code = named->keyAscii;
+        if (code != 0 && control.KeyPress) {
+            control.KeyPress(code);
+        }
+    });
 }
 
 void ScriptDriver::Line(const std::string& name, const std::string& value) {

@@ -2,7 +2,6 @@
 
 #include <istream>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 
 #include "app/program.h"
@@ -12,12 +11,6 @@
 #include "shell/form1.h"
 
 namespace zemorix::drive {
-
-// A script line the driver cannot understand; ends the run with status 2.
-class ScriptError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // Runs a script of user actions against the loaded windows and prints what the controls
 // hold. Actions go to the window in front; one aimed at a window behind a modal window is
@@ -31,8 +24,15 @@ class ScriptDriver {
     // understood (the message goes to `errors`).
     int Run(std::istream& script, std::ostream& errors);
 
+    // Runs one line (a command, a blank line or a comment); throws ScriptError when it
+    // cannot be understood.
+    void RunLine(const std::string& text);
+
   private:
-    void Execute(const ScriptLine& line);
+    void Execute(ScriptLine& line);
+    void PressKey(forms::Control& control, const std::string& key);
+    // Tab: the focus moves to the next control of the window that takes it.
+    void MoveFocusOn(forms::Control& from);
     void Print(const std::string& what);
     void PrintControl(const std::string& name, forms::Control& control);
     void PrintProperty(const std::string& name, forms::Control& control,

@@ -1,7 +1,5 @@
 #include "drive/script_line.h"
 
-#include <sstream>
-
 namespace zemorix::drive {
 namespace {
 
@@ -11,46 +9,98 @@ void AppendUtf8(std::string& out, unsigned code) {
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
 
+// Four hex digits at `at`; -1 when they are not there.
+long HexQuad(const std::string& text, size_t at, size_t end) {
+    if (at + 4 > end) {
+        return -1;
+    }
+    long value = 0;
+    for (size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) {
+            return -1;
+        }
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
 }  // namespace
 
-ScriptLine SplitLine(const std::string& line) {
-    ScriptLine result;
-    const size_t end = line.find(' ');
-    result.command = line.substr(0, end);
-    if (end != std::string::npos) {
-        result.rest = line.substr(end + 1);
-        std::istringstream words(result.rest);
-        std::string word;
-        while (words >> word) {
-            result.words.push_back(word);
-        }
+ScriptLine::ScriptLine(std::string text) : text_(std::move(text)) {
+    more_ = true;
+    command_ = Word("command");
+}
+
+std::string ScriptLine::Word(const char* what) {
+    if (!more_) {
+        throw ScriptError(std::string("missing ") + what);
     }
-    return result;
+    const size_t blank = text_.find(' ', next_);
+    const size_t end = blank == std::string::npos ? text_.size() : blank;
+    std::string word = text_.substr(next_, end - next_);
+    more_ = blank != std::string::npos;
+    next_ = more_ ? blank + 1 : text_.size();
+    if (word.empty()) {
+        throw ScriptError(std::string("missing ") + what + " (two blanks or a blank at the end)");
+    }
+    if (word.find_first_of("\t\v\f\r\n") != std::string::npos) {
+        throw ScriptError(std::string("white space other than one blank in the ") + what);
+    }
+    return word;
+}
+
+std::string ScriptLine::Rest(const char* what) {
+    if (!more_) {
+        throw ScriptError(std::string("missing ") + what);
+    }
+    more_ = false;
+    std::string rest = text_.substr(next_);
+    next_ = text_.size();
+    return rest;
+}
+
+void ScriptLine::ExpectEnd() const {
+    if (more_) {
+        throw ScriptError("unexpected words after the command: " + text_.substr(next_));
+    }
 }
 
 std::optional<std::string> ParseTextArgument(const std::string& text) {
     if (text.size() < 2 || text.front() != '"' || text.back() != '"') {
         return text;
     }
+    const size_t end = text.size() - 1;  // the closing quote
     std::string out;
-    for (size_t i = 1; i + 1 < text.size(); ++i) {
+    for (size_t i = 1; i < end; ++i) {
         const char c = text[i];
+        if (c == '"') {
+            return std::nullopt;  // a quote inside must be escaped
+        }
         if (c != '\\') {
             out += c;
             continue;
         }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
+        if (i + 1 >= end) {
+            return std::nullopt;  // the closing quote was escaped
         }
-        const char e = text[++i];
-        switch (e) {
+        switch (text[++i]) {
             case '"':
                 out += '"';
                 break;
@@ -67,15 +117,25 @@ std::optional<std::string> ParseTextArgument(const std::string& text) {
                 out += '\t';
                 break;
             case 'u': {
-                if (i + 4 >= text.size()) {
+                const long code = HexQuad(text, i + 1, end);
+                if (code < 0 || (code >= 0xDC00 && code <= 0xDFFF)) {
                     return std::nullopt;
                 }
-                const std::string hex = text.substr(i + 1, 4);
-                if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-                    return std::nullopt;
-                }
-                AppendUtf8(out, static_cast<unsigned>(std::stoul(hex, nullptr, 16)));
                 i += 4;
+                if (code < 0xD800 || code > 0xDBFF) {
+                    AppendUtf8(out, static_cast<unsigned>(code));
+                    break;
+                }
+                // A high surrogate stands only before its low half: \uD83D\uDE00.
+                const long low = i + 2 < end && text[i + 1] == '\\' && text[i + 2] == 'u'
+                                     ? HexQuad(text, i + 3, end)
+                                     : -1;
+                if (low < 0xDC00 || low > 0xDFFF) {
+                    return std::nullopt;
+                }
+                AppendUtf8(
+                    out, static_cast<unsigned>(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00)));
+                i += 6;
                 break;
             }
             default:

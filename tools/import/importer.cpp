@@ -14,7 +14,6 @@
 #include "import/import_error.h"
 #include "import/import_progress.h"
 #include "import/jet_file.h"
-#include "import/program_indexes.h"
 #include "import/sqlite_target.h"
 #include "sampledb/table_schema.h"
 #include "store/ascii_case.h"
@@ -234,7 +233,7 @@ void WarnAboutMissingProgramColumns(const Job& job, ImportSummary& summary) {
 void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::string& decoderKey,
                            const std::string& dataVersion, ImportSummary& summary) {
     const std::string label = job.source.filename().string();
-    for (const std::string& statement : IndexStatements(job.database)) {
+    for (const std::string& statement : sampledb::IndexStatements(job.database)) {
         const std::string error = target.TryExecute(statement);
         if (!error.empty()) {
             summary.warnings.push_back(label + " 未建立索引 / index not created: " + statement +
@@ -250,6 +249,10 @@ void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::stri
         target.Insert({std::string("decoder_key"), decoderKey});
     }
     target.Insert({std::string("data_version"), dataVersion});
+    // What every build records: the name comparison that the PINYIN indexes were built with.
+    for (const sampledb::MetaRow& row : sampledb::BuildMetaRows()) {
+        target.Insert({row.name, row.value});
+    }
 }
 
 std::string ConnectionStringOf(const Job& job) {

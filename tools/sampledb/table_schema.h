@@ -26,4 +26,18 @@ struct TableSchema {
 const std::vector<TableSchema>& AllTables();
 std::vector<const TableSchema*> TablesOf(std::string_view database);
 
+// The CREATE INDEX statements of one database ("ktrx02", "ktrx03", "ktrx04"): an index for
+// every look-up that the program's queries make, to be run once the rows are in. The `like`
+// look-ups (prefixes and exact keys) need their column indexed in NOCASE, which is what lets
+// the engine turn them into a range; `=` and the joins need the column's own collation.
+std::vector<std::string> IndexStatements(std::string_view database);
+
+struct MetaRow {
+    std::string name;
+    std::string value;
+};
+// The meta rows that every build adds to each database, beside password, decoder_key and
+// data_version: the identity of the name comparison that the PINYIN indexes were built with.
+std::vector<MetaRow> BuildMetaRows();
+
 }  // namespace zemorix::sampledb

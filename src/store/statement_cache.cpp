@@ -1,0 +1,179 @@
+#include "store/statement_cache.h"
+
+#include <algorithm>
+#include <cctype>
+#include <list>
+#include <utility>
+
+#include "store/store_error.h"
+
+namespace zemorix::store {
+
+std::optional<QueryShape> EqualityShape(std::string_view sql) {
+    QueryShape shape;
+    size_t at = 0;
+    while (at < sql.size()) {
+        const char c = sql[at];
+        if (c == '?' || c == ':' || c == '@' || c == '$' || c == '"' || c == '[' || c == '`' ||
+            (c == '-' && at + 1 < sql.size() && sql[at + 1] == '-') ||
+            (c == '/' && at + 1 < sql.size() && sql[at + 1] == '*')) {
+            return std::nullopt;
+        }
+        if (c != '\'') {
+            shape.text += c;
+            ++at;
+            continue;
+        }
+        // A literal: up to the quote that is not doubled.
+        std::string value;
+        size_t end = at + 1;
+        for (;;) {
+            if (end >= sql.size()) {
+                return std::nullopt;
+            }
+            if (sql[end] == '\'') {
+                if (end + 1 < sql.size() && sql[end + 1] == '\'') {
+                    value += '\'';
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            value += sql[end++];
+        }
+        // Shaped only right after a plain "=" (not "<=", ">=", "!=", "==").
+        size_t before = shape.text.size();
+        while (before > 0 && std::isspace(static_cast<unsigned char>(shape.text[before - 1]))) {
+            --before;
+        }
+        const bool equals = before > 0 && shape.text[before - 1] == '=' &&
+                            (before < 2 || std::string_view("<>!=").find(shape.text[before - 2]) ==
+                                               std::string_view::npos);
+        if (equals) {
+            shape.values.push_back(std::move(value));
+            shape.text += "?" + std::to_string(shape.values.size());
+        } else {
+            shape.text.append(sql.substr(at, end + 1 - at));
+        }
+        at = end + 1;
+    }
+    if (shape.values.empty()) {
+        return std::nullopt;
+    }
+    return shape;
+}
+
+namespace {
+
+sqlite3_stmt* PrepareText(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+}  // namespace
+
+struct StatementCache::State {
+    sqlite3* db;
+    size_t capacity;
+    // Kept statements, the most recently given back first.
+    std::list<std::pair<std::string, sqlite3_stmt*>> kept;
+
+    ~State() {
+        for (auto& [key, statement] : kept) {
+            sqlite3_finalize(statement);
+        }
+    }
+
+    sqlite3_stmt* Take(const std::string& key) {
+        auto found = std::find_if(kept.begin(), kept.end(),
+                                  [&key](const auto& entry) { return entry.first == key; });
+        if (found == kept.end()) {
+            return nullptr;
+        }
+        sqlite3_stmt* statement = found->second;
+        kept.erase(found);
+        return statement;
+    }
+
+    void Keep(std::string key, sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        kept.emplace_front(std::move(key), statement);
+        while (kept.size() > capacity) {
+            sqlite3_finalize(kept.back().second);
+            kept.pop_back();
+        }
+    }
+};
+
+StatementCache::Lease::Lease(Lease&& other) noexcept
+    : statement_(std::exchange(other.statement_, nullptr)),
+      key_(std::move(other.key_)),
+      owner_(std::move(other.owner_)) {}
+
+StatementCache::Lease& StatementCache::Lease::operator=(Lease&& other) noexcept {
+    if (this != &other) {
+        Release();
+        statement_ = std::exchange(other.statement_, nullptr);
+        key_ = std::move(other.key_);
+        owner_ = std::move(other.owner_);
+    }
+    return *this;
+}
+
+void StatementCache::Lease::Release() {
+    sqlite3_stmt* statement = std::exchange(statement_, nullptr);
+    if (statement == nullptr) {
+        return;
+    }
+    const std::shared_ptr<State> owner = owner_.lock();
+    if (owner && !key_.empty()) {
+        owner->Keep(std::move(key_), statement);
+    } else {
+        sqlite3_finalize(statement);
+    }
+}
+
+StatementCache::StatementCache(sqlite3* db, size_t capacity)
+    : state_(std::make_shared<State>(State{db, capacity, {}})) {}
+
+StatementCache::~StatementCache() = default;
+
+StatementCache::Lease StatementCache::Prepare(const std::string& sql) {
+    sqlite3* db = state_->db;
+    const std::optional<QueryShape> shape = EqualityShape(sql);
+    const std::string& key = shape ? shape->text : sql;
+    sqlite3_stmt* statement = state_->Take(key);
+    if (statement == nullptr) {
+        statement = PrepareText(db, key);
+    }
+    if (statement == nullptr) {
+        // The engine's own message is the one for the text as given.
+        return PrepareOnce(db, sql);
+    }
+    if (shape) {
+        for (size_t i = 0; i < shape->values.size(); ++i) {
+            const std::string& value = shape->values[i];
+            sqlite3_bind_text(statement, static_cast<int>(i + 1), value.c_str(),
+                              static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        }
+    }
+    return Lease(statement, key, state_);
+}
+
+StatementCache::Lease StatementCache::PrepareOnce(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw QueryError(sqlite3_errmsg(db));
+    }
+    return Lease(statement, "", {});
+}
+
+}  // namespace zemorix::store
