@@ -6,9 +6,10 @@ packages=(
     libsqlite3-dev libicu-dev sqlite3
     mdbtools-dev mdbtools
     libgtest-dev googletest libbenchmark-dev
-    qt6-base-dev qt6-webengine-dev libgl-dev
-    fonts-arphic-uming
+    qt6-base-dev qt6-webengine-dev libgl-dev qt6-translations-l10n
+    fonts-arphic-uming fonts-noto-cjk fonts-wqy-zenhei
     xvfb xauth
+    desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev strace
 )
 missing=()

@@ -176,7 +176,8 @@ bool ControlInput::eventFilter(QObject* watched, QEvent* event) {
             return FilterMouse(*control, *static_cast<QWidget*>(watched),
                                *static_cast<QMouseEvent*>(event));
         case QEvent::KeyPress:
-            return FilterKey(*control, *static_cast<QKeyEvent*>(event));
+            return FilterKey(*control, *static_cast<QWidget*>(watched),
+                             *static_cast<QKeyEvent*>(event));
         default:
             return QObject::eventFilter(watched, event);
     }
@@ -256,13 +257,28 @@ bool ControlInput::FilterPress(forms::Control& control, QWidget& widget, QMouseE
     if (passive && button == forms::MouseButton::Left) {
         pressed_ = &control;
     }
+    // A press on an entry while its prompt shows lands on the prompt, even when the entry has
+    // the focus already; the entry still places its caret.
+    if (forms::TextBox* prompt = VisiblePromptOf(control)) {
+        actions_.DeliverNow([prompt] { prompt->Owner().SetFocus(*prompt); });
+    }
     return passive;
 }
 
-bool ControlInput::FilterKey(forms::Control& control, QKeyEvent& event) {
+bool ControlInput::FilterKey(forms::Control& control, const QWidget& widget, QKeyEvent& event) {
     const int key = event.key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         return false;  // moves the focus, as the window system does
+    }
+    // Enter or Space on a label or picture used as a button clicks it, as a button does, when
+    // the keyboard brought the focus there.
+    const bool activation = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (activation && ActsAsButton(control) && HasKeyboardFocus(widget) &&
+        (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event.isAutoRepeat()) {
+            actions_.DeliverNow([&control] { control.UserClick(); });
+        }
+        return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         int keyCode = 13;
@@ -289,17 +305,32 @@ bool ControlInput::FilterKey(forms::Control& control, QKeyEvent& event) {
     return false;
 }
 
+// The focus the user moves to a control reaches the model. An entry whose prompt lies over
+// it is reached through the prompt, as a click on the entry would land on the prompt: the
+// prompt takes the focus and hands it on to the entry.
 void ControlInput::OnFocusChanged(QWidget* now) {
     forms::Control* control = ControlAround(now);
     if (control == nullptr || control == control->Owner().Focus()) {
         return;
     }
     actions_.Deliver([this, control] {
-        // Delivered late, the focus may have moved on meanwhile.
-        if (ControlAround(QApplication::focusWidget()) == control) {
-            control->Owner().SetFocus(*control);
+        // Delivered late, the focus may have moved on meanwhile, or the model may have moved it
+        // there itself.
+        if (ControlAround(QApplication::focusWidget()) != control ||
+            control->Owner().Focus() == control) {
+            return;
         }
+        forms::TextBox* prompt = VisiblePromptOf(*control);
+        control->Owner().SetFocus(prompt != nullptr ? *prompt : *control);
     });
+}
+
+forms::TextBox* ControlInput::VisiblePromptOf(const forms::Control& control) {
+    if (control.Kind() != ControlKind::TextBox) {
+        return nullptr;
+    }
+    forms::TextBox* prompt = static_cast<const forms::TextBox&>(control).Prompt;
+    return prompt != nullptr && prompt->Visible() ? prompt : nullptr;
 }
 
 }  // namespace zemorix::desktop

@@ -7,6 +7,7 @@
 #include "desktop/user_actions.h"
 #include "desktop/window_drag.h"
 #include "forms/control.h"
+#include "forms/text_box.h"
 
 class QKeyEvent;
 class QMouseEvent;
@@ -16,7 +17,8 @@ namespace zemorix::desktop {
 // Takes the user's actions on the controls' widgets of one window to the model: mouse moves,
 // presses and clicks (labels, pictures and images have no input of their own in Qt: their
 // mouse events are the model's alone), list rows chosen by the model (a click on a row always
-// raises Click), keys as KeyDown and KeyPress, typing, and the input focus.
+// raises Click), keys as KeyDown and KeyPress, typing, and the input focus. Enter or Space on a
+// label or picture used as a button, focused from the keyboard, clicks it.
 class ControlInput : public QObject {
   public:
     ControlInput(QWidget& top, UserActions& actions, WindowDrag& drag);
@@ -37,8 +39,10 @@ class ControlInput : public QObject {
 
     bool FilterMouse(forms::Control& control, QWidget& widget, QMouseEvent& event);
     bool FilterPress(forms::Control& control, QWidget& widget, QMouseEvent& event);
-    bool FilterKey(forms::Control& control, QKeyEvent& event);
+    bool FilterKey(forms::Control& control, const QWidget& widget, QKeyEvent& event);
     void OnFocusChanged(QWidget* now);
+    // The prompt of the entry `control` while the model shows it, or nullptr.
+    static forms::TextBox* VisiblePromptOf(const forms::Control& control);
 
     QWidget& top_;
     UserActions& actions_;

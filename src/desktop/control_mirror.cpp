@@ -62,13 +62,33 @@ const std::vector<std::string>& ItemsOf(const forms::Control& control) {
                : static_cast<const forms::ListBox&>(control).Items();
 }
 
-// Labels size themselves to their caption (the title labels are laid out that narrow), which
-// the model does not measure: the box grows to the right to show the whole caption.
+// A label's box in pixels, from the model's box and the font's metrics: the model's lengths
+// fit one face's metrics only (the title labels are laid out narrower than their caption, and
+// a CJK face with a taller line than the Song face's clips the caption at the bottom). The box
+// grows to the right to the caption's width, and grows in height to the font's line, about the
+// middle of the model's box so that the caption stays on its line, and within its container.
+QRect LabelBox(const QRect& model, const QFontMetrics& metrics, const QString& caption,
+               int containerHeight) {
+    QRect box = model;
+    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(caption)));
+    const int line = metrics.height();
+    if (line > box.height()) {
+        int top = model.top() - (line - model.height()) / 2;
+        if (containerHeight > 0) {
+            top = std::max(0, std::min(top, containerHeight - line));
+        }
+        box.setTop(top);
+        box.setHeight(line);
+    }
+    return box;
+}
+
 void PlaceLabel(const forms::Control& control, QWidget& widget) {
-    QRect box = PixelRect(control);
-    const int captionWidth = widget.fontMetrics().horizontalAdvance(ToQString(control.Caption()));
-    box.setWidth(std::max(box.width(), captionWidth));
-    widget.setGeometry(box);
+    const QWidget* container = widget.parentWidget();
+    const int containerHeight =
+        container != nullptr && !container->isWindow() ? container->height() : 0;
+    widget.setGeometry(LabelBox(PixelRect(control), widget.fontMetrics(),
+                                ToQString(control.Caption()), containerHeight));
 }
 
 void MirrorText(const forms::Control& control, QWidget& widget) {

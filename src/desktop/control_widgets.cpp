@@ -2,11 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
+#include <string>
 
+#include "app/program.h"
 #include "desktop/artwork.h"
 #include "desktop/web_page_view.h"
 #include "forms/combo_box.h"
@@ -16,6 +21,67 @@ namespace zemorix::desktop {
 namespace {
 
 using forms::ControlKind;
+
+constexpr const char* kKeyboardFocusProperty = "zemorixKeyboardFocus";
+
+// A label or picture box used as a button. It draws a dotted frame while it has the focus by
+// the keyboard (Tab, a shortcut); a focus that the program gives it by itself, or a click,
+// shows nothing, as buttons do.
+template <typename Base>
+class ButtonFace : public Base {
+  public:
+    explicit ButtonFace(QWidget* parent) : Base(parent) { this->setFocusPolicy(Qt::TabFocus); }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        cue_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+               event->reason() == Qt::ShortcutFocusReason;
+        this->setProperty(kKeyboardFocusProperty, cue_);
+        Base::focusInEvent(event);
+        this->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        cue_ = false;
+        this->setProperty(kKeyboardFocusProperty, false);
+        Base::focusOutEvent(event);
+        this->update();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        Base::paintEvent(event);
+        if (cue_ && this->hasFocus()) {
+            QPainter painter(this);
+            QPen pen(this->palette().color(this->foregroundRole()), 1, Qt::DotLine);
+            painter.setPen(pen);
+            painter.drawRect(this->rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+  private:
+    bool cue_ = false;
+};
+
+// An image control: its picture painted at the screen's pixel ratio whenever it shows.
+class PictureView : public QWidget {
+  public:
+    PictureView(std::string picture, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintPicture(picture_, painter);
+    }
+
+  private:
+    std::string picture_;
+};
+
+QString ImageFolder() {
+    return QString::fromStdString(
+        app::Program::ImageFolderIn(QCoreApplication::applicationDirPath().toStdString()));
+}
 
 QListWidget* NewList(QWidget* parent) {
     auto* list = new QListWidget(parent);
@@ -48,26 +114,29 @@ QWidget* CreateControlWidget(const forms::Control& control, QWidget* parent) {
             return combo;
         }
         case ControlKind::Label: {
-            auto* label = new QLabel(parent);
+            QLabel* label =
+                ActsAsButton(control) ? new ButtonFace<QLabel>(parent) : new QLabel(parent);
             label->setTextFormat(Qt::PlainText);
             // Captions start at the top left, as the window system draws them.
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setFocusPolicy(Qt::NoFocus);
+            if (!ActsAsButton(control)) {
+                label->setFocusPolicy(Qt::NoFocus);
+            }
             return label;
         }
         case ControlKind::PictureBox: {
+            if (ActsAsButton(control)) {
+                auto* button = new ButtonFace<QWidget>(parent);
+                button->setAutoFillBackground(true);
+                return button;
+            }
             auto* picture = new QWidget(parent);
             picture->setAutoFillBackground(true);
             picture->setFocusPolicy(Qt::NoFocus);
             return picture;
         }
-        case ControlKind::Image: {
-            auto* image = new QLabel(parent);
-            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            image->setPixmap(PictureResource(static_cast<const forms::Image&>(control).Picture));
-            image->setFocusPolicy(Qt::NoFocus);
-            return image;
-        }
+        case ControlKind::Image:
+            return new PictureView(static_cast<const forms::Image&>(control).Picture, parent);
         case ControlKind::OptionButton: {
             auto* radio = new QRadioButton(parent);
             // The model selects within its group and deselects the others; Qt only shows it.
@@ -77,7 +146,7 @@ QWidget* CreateControlWidget(const forms::Control& control, QWidget* parent) {
         case ControlKind::CheckBox:
             return new QCheckBox(parent);
         case ControlKind::WebView:
-            return new WebPageView(parent);
+            return new WebPageView(ImageFolder(), parent);
     }
     return new QWidget(parent);
 }
@@ -88,6 +157,16 @@ QWidgetList MouseTargetsOf(QWidget& widget) {
         targets.push_back(list->viewport());
     }
     return targets;
+}
+
+bool ActsAsButton(const forms::Control& control) {
+    const bool passive = control.Kind() == forms::ControlKind::Label ||
+                         control.Kind() == forms::ControlKind::PictureBox;
+    return passive && control.Pointer() == forms::MousePointer::Link && control.Click != nullptr;
+}
+
+bool HasKeyboardFocus(const QWidget& widget) {
+    return widget.hasFocus() && widget.property(kKeyboardFocusProperty).toBool();
 }
 
 }  // namespace zemorix::desktop

@@ -5,19 +5,11 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <exception>
-#include <filesystem>
 
 #include "store/medical_databases.h"
 
 namespace zemorix::desktop {
 namespace {
-
-// The program folder before QApplication can tell it.
-std::filesystem::path ExecutableFolder() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path(".") : self.parent_path();
-}
 
 forms::Screen PrimaryScreen() {
     forms::Screen screen;
@@ -30,24 +22,15 @@ forms::Screen PrimaryScreen() {
 
 }  // namespace
 
-void PrepareProcess() {
-    if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE")) {
-        const std::filesystem::path config = ExecutableFolder() / kFontConfigFileName;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(config, error)) {
-            qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(config.string()));
-        }
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 void ShowStartupFailure(const std::string& message) {
     QMessageBox::critical(nullptr, QString::fromUtf8(shell::kMainWindowTitle),
                           QString::fromStdString(message));
 }
 
-DesktopSession::DesktopSession(std::string programFolder)
-    : programFolder_(std::move(programFolder)) {}
+DesktopSession::DesktopSession(std::string programFolder, DesktopPreferences* preferences)
+    : programFolder_(std::move(programFolder)), preferences_(preferences) {
+    modalHost_.SetPreferences(preferences_);
+}
 
 DesktopSession::~DesktopSession() {
     // The view lets go of the model's observers before the model goes.
@@ -65,6 +48,8 @@ bool DesktopSession::Start(const FailureReporter& report) {
         app::Program::ImageFolderIn(programFolder_));
     // The view exists before Load so that it mirrors every step of the start-up.
     view_ = std::make_unique<WindowView>(program_->Form1(), boundary_);
+    view_->SetPreferences(preferences_);
+    QObject::connect(view_.get(), &WindowView::Closed, [this] { RememberPlace(); });
     try {
         view_->RunModel([this] { program_->Form1().Load(); });
     } catch (const std::exception& error) {
@@ -80,6 +65,15 @@ void DesktopSession::Show() {
     view_->show();
     view_->raise();
     view_->activateWindow();
+    if (preferences_ != nullptr) {
+        view_->RestoreUserPlace(preferences_->MainWindowPlace());
+    }
+}
+
+void DesktopSession::RememberPlace() {
+    if (preferences_ != nullptr && view_ != nullptr) {
+        preferences_->SetMainWindowPlace(view_->UserPlace());
+    }
 }
 
 }  // namespace zemorix::desktop

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/program.h"
+#include "desktop/application_setup.h"
 #include "desktop/delivery_boundary.h"
+#include "desktop/desktop_preferences.h"
 #include "desktop/modal_dialog_host.h"
 #include "desktop/qt_clipboard.h"
 #include "desktop/window_view.h"
@@ -17,25 +19,18 @@ namespace zemorix::desktop {
 // The main window is shown by the view of any window.
 using MainWindowView = WindowView;
 
-// The font configuration shipped beside the program.
-inline constexpr const char* kFontConfigFileName = "zemorix-fonts.conf";
-
-// What the process needs before QApplication exists: fontconfig pointed at the shipped file
-// (unless FONTCONFIG_FILE is set already), so that Qt and the web engine's helper processes
-// both find the Song face for "宋体"; and the shared GL contexts the web engine wants.
-void PrepareProcess();
-
 // Shows a start-up failure: one critical message box titled with the window's name.
 void ShowStartupFailure(const std::string& message);
 
 // The program as it runs: the desktop (screen, clipboard, modal dialogs), Form1 on the
 // databases in the program folder, and its view. main() and the GUI tests set up through this one
-// class.
+// class. With preferences, the page zoom and the place the user gave the main window are kept
+// between runs.
 class DesktopSession {
   public:
     using FailureReporter = std::function<void(const std::string& message)>;
 
-    explicit DesktopSession(std::string programFolder);
+    explicit DesktopSession(std::string programFolder, DesktopPreferences* preferences = nullptr);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -43,7 +38,8 @@ class DesktopSession {
     // Builds the window and loads it. When the databases cannot be opened, reports the
     // message, keeps nothing and returns false: the window is never shown.
     bool Start(const FailureReporter& report = ShowStartupFailure);
-    // Shows the window and makes it active (the model then focuses the search entry).
+    // Shows the window and makes it active (the model then focuses the search entry); then
+    // gives it the size and place the user left it in, as the user's own resize and move.
     void Show();
 
     shell::Form1& Form() { return program_->Form1(); }
@@ -51,7 +47,10 @@ class DesktopSession {
     QtClipboard& Clipboard() { return clipboard_; }
 
   private:
+    void RememberPlace();
+
     std::string programFolder_;
+    DesktopPreferences* preferences_;
     QtClipboard clipboard_;
     DeliveryBoundary boundary_;
     ModalDialogHost modalHost_{boundary_};

@@ -13,6 +13,7 @@ void ModalDialogHost::ShowModal(forms::Window& window, std::function<void()> whe
     // The window that was active comes back to the front when the dialog closes.
     const QPointer<QWidget> opener = QApplication::activeWindow();
     auto view = std::make_unique<WindowView>(window, boundary_, WindowRole::Dialog);
+    view->SetPreferences(preferences_);
     // The load runs inside the handler that opens the window: its failure ends that handler.
     boundary_.RunModel([&window] {
         window.Load();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "desktop/delivery_boundary.h"
+#include "desktop/desktop_preferences.h"
 #include "forms/window.h"
 
 namespace zemorix::desktop {
@@ -16,9 +17,12 @@ class ModalDialogHost : public forms::ModalHost {
     explicit ModalDialogHost(DeliveryBoundary& boundary) : boundary_(boundary) {}
 
     void ShowModal(forms::Window& window, std::function<void()> whenClosed) override;
+    // The dialogs' pages take the remembered zoom and keep a change of it (nullptr: neither).
+    void SetPreferences(DesktopPreferences* preferences) { preferences_ = preferences; }
 
   private:
     DeliveryBoundary& boundary_;
+    DesktopPreferences* preferences_ = nullptr;
 };
 
 }  // namespace zemorix::desktop

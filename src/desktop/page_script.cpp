@@ -40,7 +40,35 @@ QString JsStringLiteral(const QString& text) {
 
 QString DocumentWriteScript(const std::string& page) {
     return QStringLiteral("document.open(); document.write(") +
-           JsStringLiteral(QString::fromStdString(page)) + QStringLiteral(");");
+           JsStringLiteral(QString::fromStdString(page)) + QStringLiteral("); document.close();");
+}
+
+QString ReadingStyleSheet() {
+    return QStringLiteral(
+        "body { line-height: 1.6; max-width: 44em; margin: 8px auto; padding: 0 12px; }");
+}
+
+QString ReadingStyleScript() {
+    return QStringLiteral(
+               "(function () {"
+               " if (document.getElementById('zemorix-reading')) return;"
+               " var root = document.head || document.documentElement;"
+               " if (!root) return;"
+               " var style = document.createElement('style');"
+               " style.id = 'zemorix-reading';"
+               " style.textContent = ") +
+           JsStringLiteral(ReadingStyleSheet()) +
+           QStringLiteral(
+               ";"
+               " root.appendChild(style);"
+               "})();");
+}
+
+QString ScrollPagesScript(int pages) {
+    // A screenful less a little, so that the line at the edge stays in sight.
+    return QStringLiteral(
+               "window.scrollBy(0, %1 * Math.max(window.innerHeight - 40, 20)); window.scrollY;")
+        .arg(pages);
 }
 
 }  // namespace zemorix::desktop

@@ -10,7 +10,20 @@ namespace zemorix::desktop {
 QString JsStringLiteral(const QString& text);
 
 // The script that replaces the blank document's content by `page`: document.open(), then one
-// document.write() of the whole text. The document is not closed, as the pages expect.
+// document.write() of the whole text, then document.close(). The model's page is the written text
+// alone; the view closes the document so that no parser is left running in it: a navigation that
+// the page starts (a link, a refresh), refused as it is, would otherwise abort that parser, and
+// the engine ignores every later open() and write() of a document whose parser was aborted.
 QString DocumentWriteScript(const std::string& page);
+
+// The view's reading style: lines spaced for reading (the Song faces' own line height lets
+// lines touch) and a measure that keeps lines short enough to follow on a wide window. It goes
+// into the head of the document; the page's text and its own inline styles stay as written.
+QString ReadingStyleSheet();
+// The script that puts the reading style into the current document, once.
+QString ReadingStyleScript();
+
+// The script that scrolls the page by `pages` screenfuls (negative: up).
+QString ScrollPagesScript(int pages);
 
 }  // namespace zemorix::desktop

@@ -1,23 +1,79 @@
 #include "desktop/web_page_view.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <cmath>
 
+#include "desktop/local_request_guard.h"
 #include "desktop/page_script.h"
 
 namespace zemorix::desktop {
+namespace {
 
-WebPageView::WebPageView(QWidget* parent) : QWebEngineView(parent) {
+// The steps of the zoom, as browsers offer them.
+constexpr std::array<double, 13> kZoomSteps = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                               1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
+
+void ContainSettings(QWebEngineSettings& settings) {
+    // The page's own scripts never run: markup in a stored text is shown, never obeyed.
+    settings.setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings.setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings.setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // The blank page counts as a local file, so that it may show the package-insert images;
+    // which files it may load is LocalRequestGuard's to say, and no script of its own runs to
+    // read one.
+    settings.setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings.setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings.setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings.setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings.setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    settings.setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    settings.setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    settings.setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings.setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
+    settings.setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings.setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings.setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings.setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings.setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+}  // namespace
+
+WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
+    : QWebEngineView(parent), page_(new ContainedPage(this)) {
+    page_->setUrlRequestInterceptor(new LocalRequestGuard(imageFolder, page_));
+    setPage(page_);
     // The engine would otherwise offer copy, save and inspect: pages stay read-only.
     setContextMenuPolicy(Qt::NoContextMenu);
+    QWebEngineSettings* pageSettings = settings();
+    ContainSettings(*pageSettings);
     // Pages without a font of their own show in the Song face the controls use. The engine
     // resolves "宋体" through the same font configuration as Qt, so take Qt's answer.
     const QString songFamily = QFontInfo(QFont(QStringLiteral("宋体"))).family();
-    QWebEngineSettings* pageSettings = settings();
     pageSettings->setFontFamily(QWebEngineSettings::StandardFont, songFamily);
     pageSettings->setFontFamily(QWebEngineSettings::SerifFont, songFamily);
+
+    // The reading style on the blank page; each page write puts it back (document.open()
+    // empties the document, its style included).
+    QWebEngineScript reading;
+    reading.setName(QStringLiteral("zemorix-reading"));
+    reading.setInjectionPoint(QWebEngineScript::DocumentReady);
+    reading.setWorldId(QWebEngineScript::ApplicationWorld);
+    reading.setSourceCode(ReadingStyleScript());
+    page_->scripts().insert(reading);
+
     connect(this, &QWebEngineView::loadFinished, this, [this] { OnLoadFinished(); });
 }
 
@@ -26,28 +82,66 @@ void WebPageView::StartBlank() {
         return;
     }
     blankStarted_ = true;
+    page_->ExpectBlank();
     // An empty page that counts as a local file in the program folder, not about:blank: the
     // engine refuses file URLs (the package-insert images beside the program) to about:blank.
     setHtml(QString(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
 }
 
 void WebPageView::WritePage(const std::string& page) {
-    QString script = DocumentWriteScript(page);
+    QString script = DocumentWriteScript(page) + ReadingStyleScript();
     if (!blankLoaded_) {
         pendingScripts_.push_back(std::move(script));
         return;
     }
-    this->page()->runJavaScript(script);
+    RunProgramScript(script);
+}
+
+void WebPageView::RunProgramScript(const QString& script,
+                                   const std::function<void(const QVariant&)>& done) {
+    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
+}
+
+void WebPageView::ScrollPages(int pages) {
+    if (blankLoaded_ && pages != 0) {
+        RunProgramScript(ScrollPagesScript(pages));
+    }
+}
+
+double WebPageView::ZoomStep(double zoom, int steps) {
+    // The step nearest the zoom, then `steps` steps on, within the scale.
+    const auto nearest = std::min_element(
+        kZoomSteps.begin(), kZoomSteps.end(),
+        [zoom](double a, double b) { return std::abs(a - zoom) < std::abs(b - zoom); });
+    const auto at = std::clamp<std::ptrdiff_t>((nearest - kZoomSteps.begin()) + steps, 0,
+                                               std::ssize(kZoomSteps) - 1);
+    return kZoomSteps[static_cast<size_t>(at)];
+}
+
+void WebPageView::SetZoom(double zoom) {
+    zoom = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
+    const bool changed = std::abs(zoom - zoom_) > 1e-9;
+    zoom_ = zoom;
+    setZoomFactor(zoom_);
+    if (changed) {
+        emit ZoomChanged(zoom_);
+    }
+}
+
+void WebPageView::SetLinkOpener(ContainedPage::LinkOpener opener) {
+    page_->SetLinkOpener(std::move(opener));
 }
 
 void WebPageView::OnLoadFinished() {
+    // The engine sets its own zoom on a load; the view's is the one that counts.
+    setZoomFactor(zoom_);
     // Only the blank page is ever navigated to; later writes do not navigate.
     if (!blankStarted_ || blankLoaded_) {
         return;
     }
     blankLoaded_ = true;
     for (const QString& script : pendingScripts_) {
-        page()->runJavaScript(script);
+        RunProgramScript(script);
     }
     pendingScripts_.clear();
     emit BlankPageLoaded();
@@ -55,6 +149,26 @@ void WebPageView::OnLoadFinished() {
 
 void WebPageView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
+}
+
+// The engine draws the page in a child widget of its own, made when it first shows: Ctrl and
+// the wheel over it zoom the page in the view's steps, so that the view knows the zoom.
+void WebPageView::childEvent(QChildEvent* event) {
+    QWebEngineView::childEvent(event);
+    if (event->added() && event->child()->isWidgetType()) {
+        event->child()->installEventFilter(this);
+    }
+}
+
+bool WebPageView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
+            SetZoom(ZoomStep(zoom_, wheel->angleDelta().y() > 0 ? 1 : -1));
+            return true;
+        }
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 }  // namespace zemorix::desktop

@@ -2,18 +2,30 @@
 
 #include <QString>
 #include <QWebEngineView>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "desktop/contained_page.h"
+
+class QWebEngineFindTextResult;
 
 namespace zemorix::desktop {
 
 // The web view of a window: it loads a blank page once, and every page is then written into
 // that document by script. Writes made before the blank page has loaded wait for it. It never
 // shows a context menu.
+//
+// What a page holds comes from the databases and is shown, never obeyed: no script of the page
+// runs (the program's own writes run in a script world of their own), nothing is loaded from
+// the network or from files outside the image folder, and the view never leaves the page the
+// program wrote. Reading is eased by a style sheet of the view's own (line height, a measure
+// for wide windows) that leaves the page's text as written.
 class WebPageView : public QWebEngineView {
     Q_OBJECT
   public:
-    explicit WebPageView(QWidget* parent = nullptr);
+    // `imageFolder`: the one folder whose files a page may show (the package-insert images).
+    explicit WebPageView(const QString& imageFolder, QWidget* parent = nullptr);
 
     // Starts the one navigation, to the blank page.
     void StartBlank();
@@ -22,18 +34,39 @@ class WebPageView : public QWebEngineView {
     // Replaces the page's content by `page`.
     void WritePage(const std::string& page);
 
+    // Scrolls the page by one screenful: down for `pages` > 0, up for `pages` < 0.
+    void ScrollPages(int pages);
+    // Runs `script` in the world of the program's own page scripts; `done` gets its value.
+    void RunProgramScript(const QString& script,
+                          const std::function<void(const QVariant&)>& done = {});
+
+    // The zoom of the page: 1 is 100 %. The view keeps it across page writes.
+    double Zoom() const { return zoom_; }
+    void SetZoom(double zoom);
+    // The next or previous step of the zoom scale from the current zoom.
+    static double ZoomStep(double zoom, int steps);
+
+    // Where a web link the user clicks goes (the system browser by default).
+    void SetLinkOpener(ContainedPage::LinkOpener opener);
+
   signals:
     // The blank page has loaded; pages written so far are in it.
     void BlankPageLoaded();
+    // The zoom changed, by the keyboard or by Ctrl and the mouse wheel.
+    void ZoomChanged(double zoom);
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
   private:
     void OnLoadFinished();
 
+    ContainedPage* page_;
     bool blankStarted_ = false;
     bool blankLoaded_ = false;
+    double zoom_ = 1.0;
     std::vector<QString> pendingScripts_;
 };
 

@@ -23,6 +23,9 @@ void WindowInput::Resized(QSize client) {
     if (!size) {
         return;
     }
+    if (top_.windowState() == Qt::WindowNoState) {
+        mirror_.NoteUserSize(client);
+    }
     actions_.DeliverWindowChange([this, size = *size] {
         WindowMirror::UserChange change(mirror_);
         window_.UserResize(size.width, size.height);
@@ -37,6 +40,9 @@ void WindowInput::Moved(QPoint pixels) {
     const std::optional<QPoint> twips = mirror_.UserPosition(pixels);
     if (!twips) {
         return;
+    }
+    if (top_.windowState() == Qt::WindowNoState) {
+        mirror_.NoteUserPosition(pixels);
     }
     actions_.DeliverWindowChange([this, twips = *twips] {
         WindowMirror::UserChange change(mirror_);

@@ -1,8 +1,18 @@
 #include "desktop/window_mirror.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "desktop/control_style.h"
 
 namespace zemorix::desktop {
+
+QPoint KeptInside(const QRect& free, QSize outer, QPoint at) {
+    // Right and bottom first, so that a window larger than the area keeps its top left in it.
+    return {std::max(free.left(), std::min(at.x(), free.right() + 1 - outer.width())),
+            std::max(free.top(), std::min(at.y(), free.bottom() + 1 - outer.height()))};
+}
 
 WindowMirror::WindowMirror(forms::Window& window, QWidget& top, WindowRole role,
                            WidgetLookup widgetOf)
@@ -34,6 +44,7 @@ void WindowMirror::MirrorSize() {
         if (!userChange_) {
             width_.Choose(window_.Width());
             height_.Choose(window_.Height());
+            userSize_.reset();
         }
         mirroredWidth_ = window_.Width();
         mirroredHeight_ = window_.Height();
@@ -66,8 +77,13 @@ void WindowMirror::MirrorPosition() {
     if (!userChange_) {
         left_.Choose(window_.Left());
         topEdge_.Choose(window_.Top());
+        userPosition_.reset();
     }
-    const QPoint position(left_.Pixels(window_.Left()), topEdge_.Pixels(window_.Top()));
+    QPoint position(left_.Pixels(window_.Left()), topEdge_.Pixels(window_.Top()));
+    if (!userChange_) {
+        position = Placed(position);
+        shownPosition_ = position;
+    }
     if (top_.pos() != position) {
         top_.move(position);
     }
@@ -108,10 +124,31 @@ std::optional<WindowMirror::OuterSize> WindowMirror::UserSize(QSize client) cons
     return size;
 }
 
+QPoint WindowMirror::Placed(QPoint pixels) const {
+    const QScreen* screen = QGuiApplication::screenAt(pixels);
+    if (screen == nullptr) {
+        screen = top_.screen() != nullptr ? top_.screen() : QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return pixels;
+    }
+    const QSize outer = QSize(ToPixels(window_.Width()), ToPixels(window_.Height()))
+                            .expandedTo(top_.frameGeometry().size());
+    return KeptInside(screen->availableGeometry(), outer, pixels);
+}
+
+WindowPlace WindowMirror::UserPlace() const {
+    return {userSize_, userPosition_, top_.isMaximized()};
+}
+
 std::optional<QPoint> WindowMirror::UserPosition(QPoint pixels) {
     if (!top_.isVisible() || top_.isMinimized() || window_.Width() <= 0) {
         return std::nullopt;
     }
+    if (shownPosition_ && pixels == *shownPosition_) {
+        return std::nullopt;  // where the model's own position shows
+    }
+    shownPosition_.reset();
     const QPoint twips(left_.Twips(pixels.x()), topEdge_.Twips(pixels.y()));
     if (twips.x() == window_.Left() && twips.y() == window_.Top()) {
         return std::nullopt;

@@ -1,22 +1,30 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "desktop/chosen_length.h"
+#include "desktop/desktop_preferences.h"
 #include "forms/window.h"
 
 namespace zemorix::desktop {
+
+// The top left at which a window of outer size `outer` comes nearest to `at` while it stays in
+// the screen's free area `free`; a window larger than the area keeps its top left in it.
+QPoint KeptInside(const QRect& free, QSize outer, QPoint at);
 
 // How a window stands on the desktop: the main window, resizable down to the minimum
 // tracking size; or a dialog, shown modally at the size the model gives it.
 enum class WindowRole { Main, Dialog };
 
 // Mirrors a window of the model on its top-level widget (caption, geometry, state, focus) and
-// reads the geometry the user gives the widget back into the model's twips.
+// reads the geometry the user gives the widget back into the model's twips. The window is
+// placed where the model puts it as far as the screen's free area allows (a window taller than
+// that area stands at its top, its title bar in reach); the model keeps the position it chose.
 class WindowMirror {
   public:
     using WidgetLookup = std::function<QWidget*(const forms::Control&)>;
@@ -43,6 +51,13 @@ class WindowMirror {
     // The state the window system shows now, or nothing when it is the model's.
     std::optional<forms::WindowState> UserState();
 
+    // The user gave the (not maximised) window this client size or this position by hand.
+    void NoteUserSize(QSize client) { userSize_ = client; }
+    void NoteUserPosition(QPoint pixels) { userPosition_ = pixels; }
+    // The size and place the user gave the window, as far as the model has not chosen its own
+    // since, and whether it is maximised.
+    WindowPlace UserPlace() const;
+
     // While the model takes a size or position from the user, that is not a choice of its own.
     class UserChange {
       public:
@@ -60,6 +75,8 @@ class WindowMirror {
     void MirrorPosition();
     void MirrorState();
     QSize ClientPixels() const;
+    // `pixels`, moved as little as needed to keep the window in the screen's free area.
+    QPoint Placed(QPoint pixels) const;
 
     forms::Window& window_;
     QWidget& top_;
@@ -77,6 +94,10 @@ class WindowMirror {
     int mirroredWidth_ = -1;
     int mirroredHeight_ = -1;
     forms::WindowState mirroredState_ = forms::WindowState::Normal;
+    // Where the model's position shows, once placed in the free area.
+    std::optional<QPoint> shownPosition_;
+    std::optional<QSize> userSize_;
+    std::optional<QPoint> userPosition_;
 };
 
 }  // namespace zemorix::desktop

@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
 
 #include "desktop/artwork.h"
 #include "desktop/control_mirror.h"
 #include "desktop/control_widgets.h"
+#include "desktop/tab_ring.h"
 #include "desktop/web_page_view.h"
 
 namespace zemorix::desktop {
@@ -22,7 +27,8 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
       mirror_(window, *this, role,
               [this](const forms::Control& control) { return WidgetOf(control); }),
       controlInput_(*this, actions_, drag_),
-      windowInput_(window, *this, actions_, mirror_) {
+      windowInput_(window, *this, actions_, mirror_),
+      keyboard_(*this, actions_, mirror_) {
     MarkAsWindowView(*this);
     if (role_ == WindowRole::Dialog) {
         // Shown without an owner, and while it is open no other window takes input. Its size is
@@ -45,6 +51,13 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
         mirror_.MirrorFocus();
     };
     window_.DragObserver = [this] { drag_.Begin(); };
+    keyboard_.Attach();
+    // The navigation entries' tool tips name their keys, now that they have them.
+    for (forms::Control* control : window_.Controls()) {
+        if (!keyboard_.AccessKeyOf(*control).isEmpty()) {
+            Mirror(*control, forms::Property::ToolTipText);
+        }
+    }
     MirrorWindow();
 }
 
@@ -64,6 +77,20 @@ void WindowView::BuildWidgets() {
             if (QWidget* container = WidgetOf(*control->Container())) {
                 parent = container;
             }
+        }
+        if (forms::TextBox* entry = EntryPromptedBy(*control)) {
+            // Only a stand-in, never shown: the prompt shows in the entry. Focus given to the
+            // prompt goes to the entry.
+            auto* standIn = new QWidget(parent);
+            standIn->hide();
+            standIn->setFocusPolicy(Qt::NoFocus);
+            standIn->setFocusProxy(WidgetOf(*entry));
+            widgets_[control] = standIn;
+            control->Observer = [this](forms::Control& changed, forms::Property property) {
+                Mirror(changed, property);
+            };
+            Mirror(*control, forms::Property::Text);
+            continue;
         }
         QWidget* widget = CreateControlWidget(*control, parent);
         widgets_[control] = widget;
@@ -87,9 +114,78 @@ QWidget* WindowView::WidgetOf(const forms::Control& control) const {
 }
 
 void WindowView::Mirror(forms::Control& control, forms::Property property) {
+    if (forms::TextBox* entry = EntryPromptedBy(control)) {
+        MirrorPrompt(static_cast<forms::TextBox&>(control), *entry);
+        return;
+    }
     if (QWidget* widget = WidgetOf(control)) {
         DeliveryBoundary::Scope scope(boundary_);
         MirrorProperty(control, *widget, property);
+        if (property == forms::Property::ToolTipText) {
+            widget->setToolTip(keyboard_.ToolTipWithKey(control, widget->toolTip()));
+        }
+    }
+}
+
+forms::TextBox* WindowView::EntryPromptedBy(const forms::Control& control) const {
+    if (control.Kind() != forms::ControlKind::TextBox) {
+        return nullptr;
+    }
+    for (forms::Control* other : window_.Controls()) {
+        if (other->Kind() == forms::ControlKind::TextBox &&
+            static_cast<forms::TextBox*>(other)->Prompt == &control) {
+            return static_cast<forms::TextBox*>(other);
+        }
+    }
+    return nullptr;
+}
+
+void WindowView::MirrorPrompt(const forms::TextBox& prompt, const forms::TextBox& entry) {
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(entry));
+    if (line == nullptr) {
+        return;
+    }
+    // Qt draws a placeholder only while the entry is empty: what is typed always shows.
+    const QString text = prompt.Visible() ? QString::fromStdString(prompt.Text()) : QString();
+    if (line->placeholderText() != text) {
+        line->setPlaceholderText(text);
+    }
+}
+
+std::vector<QWidget*> WindowView::TabStops() const {
+    std::vector<QWidget*> widgets;
+    for (forms::Control* control : window_.Controls()) {
+        if (QWidget* widget = WidgetOf(*control)) {
+            widgets.push_back(widget);
+        }
+    }
+    return TabRing(*this, widgets);
+}
+
+void WindowView::SetPreferences(DesktopPreferences* preferences) {
+    if (webBrowser_ == nullptr || preferences == nullptr) {
+        return;
+    }
+    webBrowser_->SetZoom(preferences->PageZoom());
+    connect(webBrowser_, &WebPageView::ZoomChanged, this,
+            [preferences](double zoom) { preferences->SetPageZoom(zoom); });
+}
+
+void WindowView::RestoreUserPlace(const WindowPlace& place) {
+    const QScreen* screen = this->screen();
+    const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+    if (place.clientSize) {
+        QSize size = *place.clientSize;
+        if (free.isValid()) {
+            size = size.boundedTo(free.size());
+        }
+        resize(size);
+    }
+    if (place.position && free.isValid()) {
+        move(KeptInside(free, frameGeometry().size(), *place.position));
+    }
+    if (place.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
     }
 }
 
@@ -129,6 +225,46 @@ void WindowView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         windowInput_.StateChanged();
     }
+}
+
+void WindowView::keyPressEvent(QKeyEvent* event) {
+    // PageUp and PageDown (and Space, Shift+Space) come here when the focused control has no
+    // use for them (the entry, the search button that a click into the page focused): the page
+    // scrolls, while the focus stays where it is.
+    if (webBrowser_ != nullptr) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        int pages = 0;
+        if (modifiers == Qt::NoModifier && event->key() == Qt::Key_PageDown) {
+            pages = 1;
+        } else if (modifiers == Qt::NoModifier && event->key() == Qt::Key_PageUp) {
+            pages = -1;
+        } else if (event->key() == Qt::Key_Space && (modifiers & ~Qt::ShiftModifier) == 0) {
+            pages = modifiers == Qt::ShiftModifier ? -1 : 1;
+        }
+        if (pages != 0) {
+            webBrowser_->ScrollPages(pages);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WindowView::focusNextPrevChild(bool next) {
+    const std::vector<QWidget*> ring = TabStops();
+    if (ring.empty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    // The stop that holds the focus (the line of an editable drop-down is inside its stop).
+    const QWidget* current = QApplication::focusWidget();
+    while (current != nullptr && current != this &&
+           std::find(ring.begin(), ring.end(), current) == ring.end()) {
+        current = current->parentWidget();
+    }
+    if (QWidget* to = NextInRing(ring, current, next)) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {

@@ -6,10 +6,13 @@
 
 #include "desktop/control_input.h"
 #include "desktop/delivery_boundary.h"
+#include "desktop/desktop_preferences.h"
 #include "desktop/user_actions.h"
 #include "desktop/window_drag.h"
 #include "desktop/window_input.h"
+#include "desktop/window_keyboard.h"
 #include "desktop/window_mirror.h"
+#include "forms/text_box.h"
 #include "forms/window.h"
 
 namespace zemorix::desktop {
@@ -20,6 +23,11 @@ class WebPageView;
 // through the window's Controls(), placed in twips / 15 and parented as the controls are
 // contained. It mirrors every change the model reports and forwards the user's actions to the
 // model; the program's behaviour stays in the model.
+//
+// A text box that is another's prompt (Text11 over Text1) is drawn as that entry's placeholder
+// while the model shows it, never as a second line over the entry. Tab visits the controls in
+// the order they stand on screen; PageUp, PageDown and Space that the focused control has no use
+// for scroll the page; the window's keyboard commands are WindowKeyboard's.
 class WindowView : public QWidget {
     Q_OBJECT
   public:
@@ -37,6 +45,17 @@ class WindowView : public QWidget {
     WebPageView* WebBrowser() const { return webBrowser_; }
     // Moves the window when the model asks for a drag.
     WindowDrag& Drag() { return drag_; }
+    WindowKeyboard& Keyboard() { return keyboard_; }
+    // The controls that Tab visits now, in order.
+    std::vector<QWidget*> TabStops() const;
+
+    // Remembers the page zoom there (and takes the one remembered); nullptr: nothing is kept.
+    void SetPreferences(DesktopPreferences* preferences);
+    // The size and place the user gave the window.
+    WindowPlace UserPlace() const { return mirror_.UserPlace(); }
+    // Gives the window a size, place and state as the user's own doing (what was remembered),
+    // kept within the screen's free area.
+    void RestoreUserPlace(const WindowPlace& place);
 
     // Runs model code that is not a user action (start-up). Exceptions pass through; Qt events
     // that the mirroring causes are delivered after it returns.
@@ -52,11 +71,16 @@ class WindowView : public QWidget {
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void BuildWidgets();
     void Mirror(forms::Control& control, forms::Property property);
     void MirrorWindow();
+    // The entry whose prompt `control` is, or nullptr.
+    forms::TextBox* EntryPromptedBy(const forms::Control& control) const;
+    void MirrorPrompt(const forms::TextBox& prompt, const forms::TextBox& entry);
 
     forms::Window& window_;
     DeliveryBoundary& boundary_;
@@ -69,6 +93,7 @@ class WindowView : public QWidget {
     WindowMirror mirror_;
     ControlInput controlInput_;
     WindowInput windowInput_;
+    WindowKeyboard keyboard_;
 };
 
 }  // namespace zemorix::desktop

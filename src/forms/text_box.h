@@ -15,6 +15,11 @@ class TextBox : public Control {
 
     std::function<void()> Change;
 
+    // The text box that lies over this one as its prompt while it is empty, or nullptr. Only a
+    // view reads it: it may draw that box as this one's placeholder rather than as a second
+    // line over it, so that what the user types is never hidden.
+    TextBox* Prompt = nullptr;
+
   private:
     std::string text_;
 };

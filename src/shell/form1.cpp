@@ -67,6 +67,7 @@ void Form1::SetUpControls() {
     Design(Text1, 120, 960, 5055, 375, true, kLargeFont);
     Design(Text11, 120, 960, 5055, 375, true, kLargeFont);
     Text11.SetText("请输入疾病名、药品名、或症状搜索");
+    Text1.Prompt = &Text11;
     Design(Picture3, 5280, 960, 735, 375, true);
     Design(Label11, 120, 60, 480, 240, true, kLargeFont);
     SetCaptionAndTip(Label11, "搜索");

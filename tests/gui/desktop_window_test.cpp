@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +52,7 @@ int Pixels(int twips) {
 std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
     // The callback may outlive a wait that gave up.
     auto result = std::make_shared<std::optional<QVariant>>();
-    view.page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    view.RunProgramScript(script, [result](const QVariant& value) { *result = value; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
         return std::nullopt;
     }
@@ -133,8 +134,9 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
     EXPECT_EQ(Form().Width(), 6240);
     EXPECT_EQ(Form().Height(), 8205);
 
-    // Every control in its container's widget, at twips / 15; a label may be wider than the
-    // model says, to show its whole caption.
+    // Every control in its container's widget, at twips / 15. A label may be larger than the
+    // model says, to show its whole caption in the font's line: it stays on its line (the
+    // middle of the model's box) and inside its container.
     for (const forms::Control* control : Form().Controls()) {
         SCOPED_TRACE(control->Name());
         const QWidget* widget = View().WidgetOf(*control);
@@ -142,12 +144,22 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
         const QWidget* container =
             control->Container() != nullptr ? View().WidgetOf(*control->Container()) : &View();
         EXPECT_EQ(widget->parentWidget(), container);
+        if (control == &Form().Text11) {
+            continue;  // the prompt shows in the entry (below)
+        }
         const QRect expected(Pixels(control->Left()), Pixels(control->Top()),
                              Pixels(control->Width()), Pixels(control->Height()));
         if (control->Kind() == forms::ControlKind::Label) {
-            EXPECT_EQ(widget->pos(), expected.topLeft());
-            EXPECT_EQ(widget->height(), expected.height());
-            EXPECT_GE(widget->width(), expected.width());
+            const QRect box = widget->geometry();
+            EXPECT_EQ(box.left(), expected.left());
+            EXPECT_GE(box.width(), expected.width());
+            EXPECT_GE(box.height(), std::max(expected.height(), widget->fontMetrics().height()));
+            EXPECT_LE(box.top(), expected.center().y());
+            EXPECT_GE(box.bottom(), expected.center().y());
+            if (container != &View()) {
+                EXPECT_GE(box.top(), 0);
+                EXPECT_LE(box.bottom(), container->height() - 1);
+            }
         } else {
             EXPECT_EQ(widget->geometry(), expected);
         }
@@ -157,7 +169,9 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
     EXPECT_FALSE(View().WidgetOf(Form().Combo1)->isVisible());
     EXPECT_EQ(label1->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(View().WidgetOf(Form().Picture8)->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(WidgetOf<QLineEdit>(Form().Text11).text(),
+    // The prompt is the entry's placeholder, never a second line over it.
+    EXPECT_FALSE(View().WidgetOf(Form().Text11)->isVisible());
+    EXPECT_EQ(WidgetOf<QLineEdit>(Form().Text1).placeholderText(),
               QString::fromStdString(Form().Text11.Text()));
 
     // "宋体" is a Song face through the shipped font configuration, not a sans fallback.

@@ -25,7 +25,7 @@ constexpr int kPatienceMs = 20000;
 
 std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
     auto result = std::make_shared<std::optional<QVariant>>();
-    view.page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    view.RunProgramScript(script, [result](const QVariant& value) { *result = value; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
         return std::nullopt;
     }

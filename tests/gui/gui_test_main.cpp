@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     zemorix::desktop::PrepareProcess();
     QApplication application(argc, argv);
+    zemorix::desktop::SetUpApplication(application);
     return RUN_ALL_TESTS();
 }

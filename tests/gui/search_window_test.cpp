@@ -48,10 +48,10 @@ class SearchWindowTest : public ::testing::Test {
         return *widget;
     }
 
-    // The user clicks the prompt over the entry, which gives way to it, and types `text`.
+    // The user clicks into the entry, where the prompt shows, and types `text`.
     QLineEdit& TypeIntoEntry(const QString& text) {
         auto& entry = WidgetOf<QLineEdit>(Form().Text1);
-        QTest::mouseClick(View().WidgetOf(Form().Text11), Qt::LeftButton);
+        QTest::mouseClick(&entry, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return entry.hasFocus(); }, kPatienceMs));
         QTest::keyClicks(&entry, text);
         return entry;
@@ -77,7 +77,8 @@ class SearchWindowTest : public ::testing::Test {
 TEST_F(SearchWindowTest, TypedTextFillsTheSuggestionsAndTheKeysOpenTheSearch) {
     auto& suggestions = WidgetOf<QListWidget>(Form().List1);
     QLineEdit& entry = TypeIntoEntry(QStringLiteral("yf"));
-    EXPECT_FALSE(View().WidgetOf(Form().Text11)->isVisible());
+    EXPECT_FALSE(Form().Text11.Visible());
+    EXPECT_TRUE(entry.placeholderText().isEmpty());
     EXPECT_EQ(entry.text(), QStringLiteral("yf"));
     EXPECT_EQ(Form().Text1.Text(), "yf");
 
@@ -174,9 +175,8 @@ TEST_F(SearchWindowTest, WideWindowShowsTheRelatedTermsPanel) {
         auto shown = std::make_shared<QString>();
         (void)QTest::qWaitFor(
             [&] {
-                page.page()->runJavaScript(
-                    "document.body ? document.body.innerText : ''",
-                    [shown](const QVariant& text) { *shown = text.toString(); });
+                page.RunProgramScript("document.body ? document.body.innerText : ''",
+                                      [shown](const QVariant& text) { *shown = text.toString(); });
                 QTest::qWait(100);
                 return shown->contains(overview);
             },

@@ -32,8 +32,8 @@ int Pixels(int twips) {
 
 QString PageText(WebPageView& page) {
     auto result = std::make_shared<std::optional<QVariant>>();
-    page.page()->runJavaScript("document.body ? document.body.innerText : ''",
-                               [result](const QVariant& value) { *result = value; });
+    page.RunProgramScript("document.body ? document.body.innerText : ''",
+                          [result](const QVariant& value) { *result = value; });
     (void)QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs);
     return result->has_value() ? (*result)->toString() : QString();
 }

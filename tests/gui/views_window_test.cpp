@@ -34,7 +34,7 @@ QString Q(const std::string& text) {
 
 std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
     auto result = std::make_shared<std::optional<QVariant>>();
-    view.page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    view.RunProgramScript(script, [result](const QVariant& value) { *result = value; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
         return std::nullopt;
     }
@@ -164,11 +164,11 @@ TEST_F(ViewsWindowTest, ArticleOpenedFromTheSearchShowsItsPictureAndTableAsStore
     ASSERT_TRUE(titles.isVisible());
     ExpectRows(titles, Form().List1);
     EXPECT_EQ(titles.count(), 29);
-    EXPECT_EQ(WidgetOf<QLineEdit>(Form().Text11).text(), QStringLiteral("输入关键字搜索用药信息"));
+    auto& entry = WidgetOf<QLineEdit>(Form().Text1);
+    EXPECT_EQ(entry.placeholderText(), QStringLiteral("输入关键字搜索用药信息"));
 
     // The user types a word of the title and opens the one article listed with the mouse.
-    QTest::mouseClick(&WidgetOf(Form().Text11), Qt::LeftButton);
-    auto& entry = WidgetOf<QLineEdit>(Form().Text1);
+    QTest::mouseClick(&entry, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry.hasFocus(); }, kPatienceMs));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("剂量表"));

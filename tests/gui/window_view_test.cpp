@@ -117,8 +117,8 @@ forms::Screen QtScreen() {
 
 std::optional<QString> PageText(WebPageView& page) {
     auto result = std::make_shared<std::optional<QVariant>>();
-    page.page()->runJavaScript("document.body ? document.body.innerText : ''",
-                               [result](const QVariant& value) { *result = value; });
+    page.RunProgramScript("document.body ? document.body.innerText : ''",
+                          [result](const QVariant& value) { *result = value; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
         return std::nullopt;
     }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the desktop program's screenshots in docs/ from the GUI tests: the main window at 100 %,
+# 150 % and 200 % (QT_SCALE_FACTOR), the same window with each CJK face that "宋体" may resolve
+# to, a find in the page and a zoomed page. Needs a build (scripts/test.sh or scripts/run.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tests=build/bin/zemorix_gui_tests
+docs=$PWD/docs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 XDG_RUNTIME_DIR=$work
+
+# One test, its screenshot `shot` saved as docs/`name`.
+snap() {
+    local filter=$1 shot=$2 name=$3
+    rm -f "$work/$shot"
+    ZEMORIX_SCREENSHOT_DIR=$work "$tests" --gtest_filter="$filter" > "$work/log" 2>&1 ||
+        { cat "$work/log"; exit 1; }
+    cp "$work/$shot" "$docs/$name"
+    echo "docs/$name"
+}
+
+module=KeyboardWindowTest.EveryModuleOpensFromTheKeyboardAloneAndPageDownScrollsThePage
+for scale in 1:100 1.5:150 2:200; do
+    QT_SCALE_FACTOR=${scale%:*} snap "$module" keyboard-module.png "scale-${scale#*:}.png"
+done
+
+# "宋体" bound to one face at a time, as the shipped configuration binds it.
+for face in "Noto Serif CJK SC" "Noto Sans CJK SC" "AR PL UMing CN" "WenQuanYi Zen Hei"; do
+    cat > "$work/fonts.conf" << CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <alias binding="strong"><family>宋体</family><prefer><family>$face</family></prefer></alias>
+  <alias binding="strong"><family>SimSun</family><prefer><family>$face</family></prefer></alias>
+</fontconfig>
+CONF
+    name=$(echo "$face" | tr 'A-Z ' 'a-z-')
+    FONTCONFIG_FILE=$work/fonts.conf snap "$module" keyboard-module.png "font-$name.png"
+done
+
+snap KeyboardWindowTest.FindBarFindsInThePageAndHandsTheFocusBack find-in-page.png \
+    find-in-page.png
+snap DesktopMemoryTest.ZoomKeysAndTheWheelZoomThePageAndTheZoomIsKept zoomed-page.png \
+    zoomed-page.png

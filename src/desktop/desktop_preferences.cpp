@@ -1,0 +1,61 @@
+#include "desktop/desktop_preferences.h"
+
+#include <QSettings>
+
+namespace zemorix::desktop {
+namespace {
+
+constexpr const char* kZoom = "page/zoom";
+constexpr const char* kSize = "window/size";
+constexpr const char* kPosition = "window/position";
+constexpr const char* kMaximized = "window/maximized";
+
+}  // namespace
+
+DesktopPreferences::DesktopPreferences() : settings_(std::make_unique<QSettings>()) {}
+
+DesktopPreferences::DesktopPreferences(const QString& path)
+    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+
+DesktopPreferences::~DesktopPreferences() = default;
+
+double DesktopPreferences::PageZoom() const {
+    bool ok = false;
+    const double zoom = settings_->value(kZoom, 1.0).toDouble(&ok);
+    return ok && zoom > 0 ? zoom : 1.0;
+}
+
+void DesktopPreferences::SetPageZoom(double zoom) {
+    settings_->setValue(kZoom, zoom);
+    settings_->sync();
+}
+
+WindowPlace DesktopPreferences::MainWindowPlace() const {
+    WindowPlace place;
+    const QSize size = settings_->value(kSize).toSize();
+    if (size.isValid() && !size.isEmpty()) {
+        place.clientSize = size;
+    }
+    if (settings_->contains(kPosition)) {
+        place.position = settings_->value(kPosition).toPoint();
+    }
+    place.maximized = settings_->value(kMaximized, false).toBool();
+    return place;
+}
+
+void DesktopPreferences::SetMainWindowPlace(const WindowPlace& place) {
+    if (place.clientSize) {
+        settings_->setValue(kSize, *place.clientSize);
+    } else {
+        settings_->remove(kSize);
+    }
+    if (place.position) {
+        settings_->setValue(kPosition, *place.position);
+    } else {
+        settings_->remove(kPosition);
+    }
+    settings_->setValue(kMaximized, place.maximized);
+    settings_->sync();
+}
+
+}  // namespace zemorix::desktop

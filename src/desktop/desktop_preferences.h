@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace zemorix::desktop {
+
+// Where the main window stood when the user left it, as far as the user put it there: a size
+// and a place the user gave it by hand (not the ones the program chose), and whether it was
+// maximised.
+struct WindowPlace {
+    std::optional<QSize> clientSize;
+    std::optional<QPoint> position;
+    bool maximized = false;
+};
+
+// What the desktop program remembers between runs, in the user's settings: the zoom of the
+// pages and the place of the main window. None of it is the model's: the model starts as it
+// always does, and what is remembered comes back as the user's own doing.
+class DesktopPreferences {
+  public:
+    // The user's settings of the program.
+    DesktopPreferences();
+    // The settings in the file `path` (tests).
+    explicit DesktopPreferences(const QString& path);
+    ~DesktopPreferences();
+    DesktopPreferences(const DesktopPreferences&) = delete;
+    DesktopPreferences& operator=(const DesktopPreferences&) = delete;
+
+    double PageZoom() const;
+    void SetPageZoom(double zoom);
+
+    WindowPlace MainWindowPlace() const;
+    void SetMainWindowPlace(const WindowPlace& place);
+
+  private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace zemorix::desktop

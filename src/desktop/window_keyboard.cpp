@@ -1,0 +1,263 @@
+#include "desktop/window_keyboard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QShortcut>
+#include <QWebEngineFindTextResult>
+#include <algorithm>
+
+#include "desktop/control_widgets.h"
+#include "desktop/find_bar.h"
+#include "desktop/tab_ring.h"
+#include "desktop/web_page_view.h"
+#include "desktop/window_view.h"
+#include "forms/window.h"
+
+namespace zemorix::desktop {
+namespace {
+
+QList<QKeySequence> Keys(QKeySequence::StandardKey key) {
+    return QKeySequence::keyBindings(key);
+}
+
+QList<QKeySequence> Keys(std::initializer_list<const char*> portable) {
+    QList<QKeySequence> keys;
+    for (const char* text : portable) {
+        keys.push_back(QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText));
+    }
+    return keys;
+}
+
+bool IsEntry(const forms::Control& control, const QWidget& widget) {
+    if (control.Kind() == forms::ControlKind::TextBox) {
+        return true;
+    }
+    const auto* combo = qobject_cast<const QComboBox*>(&widget);
+    return combo != nullptr && combo->isEditable();
+}
+
+}  // namespace
+
+WindowKeyboard::WindowKeyboard(WindowView& view, UserActions& actions, WindowMirror& mirror)
+    : view_(view), actions_(actions), mirror_(mirror) {}
+
+WindowKeyboard::~WindowKeyboard() = default;
+
+void WindowKeyboard::Add(QList<QKeySequence> keys, std::function<void()> action) {
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, &view_);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, [this, index = commands_.size()] {
+            // The action may open a modal window: a copy outlives a change of the list.
+            const std::function<void()> action = commands_[index].action;
+            action();
+        });
+    }
+    commands_.push_back({std::move(keys), std::move(action)});
+}
+
+void WindowKeyboard::Attach() {
+    navigation_ = NavigationEntries();
+    for (size_t i = 0; i < navigation_.size() && i < 9; ++i) {
+        forms::Control* entry = navigation_[i];
+        Add({AccessKeyOf(*entry)},
+            [this, entry] { actions_.DeliverNow([entry] { entry->UserClick(); }); });
+    }
+    Add(Keys({"Ctrl+L", "Ctrl+K"}), [this] { FocusSearchEntry(); });
+    if (view_.WebBrowser() != nullptr) {
+        findBar_ = new FindBar(&view_);
+        connect(findBar_, &FindBar::FindRequested, this,
+                [this](const QString& text, bool backward) { Find(text, backward); });
+        connect(findBar_, &FindBar::Closed, this, [this] { CloseFindBar(); });
+        view_.WebBrowser()->installEventFilter(this);
+        Add(Keys(QKeySequence::Find), [this] { OpenFindBar(); });
+        Add(Keys(QKeySequence::FindNext), [this] { FindAgain(false); });
+        Add(Keys(QKeySequence::FindPrevious), [this] { FindAgain(true); });
+        Add(Keys(QKeySequence::ZoomIn) + Keys({"Ctrl+="}), [this] { ZoomBy(1); });
+        Add(Keys(QKeySequence::ZoomOut), [this] { ZoomBy(-1); });
+        Add(Keys({"Ctrl+0"}), [this] { ResetZoom(); });
+    }
+    Add(Keys(QKeySequence::Quit), [] {
+        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<WindowView*>(topLevel);
+            if (window != nullptr && window->Role() == WindowRole::Main && window->isVisible()) {
+                window->close();
+            }
+        }
+    });
+    if (view_.Role() == WindowRole::Dialog) {
+        Add(Keys({"Esc"}) + Keys(QKeySequence::Close), [this] { view_.close(); });
+    }
+    // A command's key goes to the command even where the focused widget has a use of its own
+    // for it (a line edit's Ctrl+K): it is never typed, nor a key for the model.
+    qApp->installEventFilter(this);
+}
+
+std::vector<forms::Control*> WindowKeyboard::NavigationEntries() const {
+    std::vector<QWidget*> widgets;
+    for (forms::Control* control : view_.Window().Controls()) {
+        if (control->Kind() == forms::ControlKind::Label && ActsAsButton(*control)) {
+            if (QWidget* widget = view_.WidgetOf(*control)) {
+                widgets.push_back(widget);
+            }
+        }
+    }
+    std::vector<forms::Control*> entries;
+    for (QWidget* widget : InScreenOrder(view_, widgets)) {
+        for (forms::Control* control : view_.Window().Controls()) {
+            if (view_.WidgetOf(*control) == widget) {
+                entries.push_back(control);
+            }
+        }
+    }
+    return entries;
+}
+
+QKeySequence WindowKeyboard::AccessKeyOf(const forms::Control& control) const {
+    const auto at = std::find(navigation_.begin(), navigation_.end(), &control);
+    if (at == navigation_.end() || at - navigation_.begin() >= 9) {
+        return {};
+    }
+    return QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + (at - navigation_.begin())));
+}
+
+QString WindowKeyboard::ToolTipWithKey(const forms::Control& control, const QString& text) const {
+    const QKeySequence key = AccessKeyOf(control);
+    if (key.isEmpty()) {
+        return text;
+    }
+    const QString name = key.toString(QKeySequence::NativeText);
+    return text.isEmpty() ? name : text + QStringLiteral("（") + name + QStringLiteral("）");
+}
+
+void WindowKeyboard::FocusSearchEntry() {
+    std::vector<QWidget*> widgets;
+    for (forms::Control* control : view_.Window().Controls()) {
+        QWidget* widget = view_.WidgetOf(*control);
+        if (widget != nullptr && IsEntry(*control, *widget)) {
+            widgets.push_back(widget);
+        }
+    }
+    const std::vector<QWidget*> entries = TabRing(view_, widgets);
+    if (entries.empty()) {
+        return;
+    }
+    QWidget* entry = entries.front();
+    entry->setFocus(Qt::ShortcutFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(entry)) {
+        line->selectAll();
+    } else if (auto* combo = qobject_cast<QComboBox*>(entry); combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+    }
+}
+
+void WindowKeyboard::OpenFindBar() {
+    if (findBar_ == nullptr) {
+        return;
+    }
+    PlaceFindBar();
+    findBar_->Open();
+    if (!findBar_->Text().isEmpty()) {
+        Find(findBar_->Text(), false);
+    }
+}
+
+void WindowKeyboard::PlaceFindBar() {
+    WebPageView* page = view_.WebBrowser();
+    if (findBar_ == nullptr || page == nullptr) {
+        return;
+    }
+    const QRect area(page->mapTo(&view_, QPoint(0, 0)), page->size());
+    const int height = findBar_->sizeHint().height();
+    const int width = std::min(area.width(), std::max(findBar_->sizeHint().width(), 360));
+    findBar_->setGeometry(area.right() + 1 - width, area.bottom() + 1 - height, width, height);
+}
+
+void WindowKeyboard::FindAgain(bool backward) {
+    if (findBar_ == nullptr) {
+        return;
+    }
+    if (findBar_->isHidden() || findBar_->Text().isEmpty()) {
+        OpenFindBar();
+        return;
+    }
+    Find(findBar_->Text(), backward);
+}
+
+void WindowKeyboard::Find(const QString& text, bool backward) {
+    WebPageView* page = view_.WebBrowser();
+    if (page == nullptr) {
+        return;
+    }
+    const QPointer<FindBar> bar = findBar_;
+    page->page()->findText(text,
+                           backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags(),
+                           [bar](const QWebEngineFindTextResult& result) {
+                               if (bar != nullptr) {
+                                   bar->ShowResult(result.activeMatch(), result.numberOfMatches());
+                               }
+                           });
+}
+
+void WindowKeyboard::CloseFindBar() {
+    if (WebPageView* page = view_.WebBrowser()) {
+        page->page()->findText(QString());
+    }
+    // Back to where the model has the focus.
+    mirror_.MirrorFocus();
+}
+
+void WindowKeyboard::ZoomBy(int steps) {
+    if (WebPageView* page = view_.WebBrowser()) {
+        page->SetZoom(WebPageView::ZoomStep(page->Zoom(), steps));
+    }
+}
+
+void WindowKeyboard::ResetZoom() {
+    if (WebPageView* page = view_.WebBrowser()) {
+        page->SetZoom(1.0);
+    }
+}
+
+bool WindowKeyboard::IsCommandKey(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    // Ctrl++ is typed with Shift on most keyboards.
+    const QKeySequence unshifted(
+        QKeyCombination(event.modifiers() & ~Qt::ShiftModifier, static_cast<Qt::Key>(event.key())));
+    for (const Command& command : commands_) {
+        for (const QKeySequence& key : command.keys) {
+            if (key == pressed || key == unshifted) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_.WebBrowser() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        if (findBar_ != nullptr && findBar_->isVisible()) {
+            PlaceFindBar();
+        }
+        return false;
+    }
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &view_ || (findBar_ != nullptr && findBar_->isAncestorOf(widget))) {
+        return false;
+    }
+    if (IsCommandKey(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,155 @@
+// What the desktop keeps between runs (the zoom of the pages, the size and place the user gave
+// the main window) and where it puts the window on the screen; none of it changes what the
+// model computes. With ZEMORIX_SCREENSHOT_DIR set, the window is saved there as
+// zoomed-page.png.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "session_fixture.h"
+
+namespace zemorix::desktop {
+namespace {
+
+int Pixels(int twips) {
+    return (twips + 7) / 15;
+}
+
+class DesktopMemoryTest : public SessionTest {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+    // Ends the run as the user does, closing the main window.
+    void CloseSession() {
+        View().close();
+        session_.reset();
+    }
+
+    QTemporaryDir folder_;
+    DesktopPreferences preferences_{folder_.filePath("zemorix.conf")};
+};
+
+TEST_F(DesktopMemoryTest, ZoomKeysAndTheWheelZoomThePageAndTheZoomIsKept) {
+    StartSession(&preferences_);
+    Press(Qt::Key_1, Qt::AltModifier);
+    ASSERT_TRUE(PageShows(Q(Form().List6.Text())));
+
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom;
+    };
+    for (const Step& step : {Step{Qt::Key_Plus, Qt::ControlModifier, 1.1},
+                             Step{Qt::Key_Equal, Qt::ControlModifier, 1.25},
+                             Step{Qt::Key_Minus, Qt::ControlModifier, 1.1},
+                             Step{Qt::Key_0, Qt::ControlModifier, 1.0}}) {
+        Press(step.key, step.modifiers);
+        EXPECT_DOUBLE_EQ(Page().Zoom(), step.zoom) << step.key;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(Page().zoomFactor() - step.zoom) < 1e-6; }, kPatienceMs));
+    }
+    // Ctrl and the wheel over the page, as the engine's own widget receives them.
+    ASSERT_NE(Page().focusProxy(), nullptr);
+    const QPointF at(40, 40);
+    QWheelEvent wheel(at, Page().focusProxy()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Page().focusProxy(), &wheel);
+    EXPECT_DOUBLE_EQ(Page().Zoom(), 1.1);
+
+    Press(Qt::Key_Equal, Qt::ControlModifier);
+    Press(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(Page().Zoom(), 1.5);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(PageValue("window.devicePixelRatio").toDouble() - 1.5) < 0.01; },
+        kPatienceMs));
+    Screenshot("zoomed-page.png");
+
+    // The next run's pages open at the zoom the user left.
+    CloseSession();
+    StartSession(&preferences_);
+    EXPECT_DOUBLE_EQ(Page().Zoom(), 1.5);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(Page().zoomFactor() - 1.5) < 1e-6; }, kPatienceMs));
+}
+
+// The size and place the user gave the window come back at the next run as the user's own
+// resize and move, after the model's start-up; a size or place the model chose itself, or none
+// given at all, leaves the next run as the model computes it.
+TEST_F(DesktopMemoryTest, TheUsersSizeAndPlaceComeBackAsTheUsersOwn) {
+    StartSession(&preferences_);
+    View().resize(500, 600);
+    View().move(30, 40);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form().Width() == 500 * 15 + 120 && Form().Left() == 30 * 15; }, kPatienceMs));
+    CloseSession();
+
+    session_ = std::make_unique<DesktopSession>(
+        QCoreApplication::applicationDirPath().toStdString(), &preferences_);
+    ASSERT_TRUE(session_->Start([](const std::string& message) { ADD_FAILURE() << message; }));
+    // The model's start-up is as always; what was remembered comes after it.
+    EXPECT_EQ(Form().Width(), 6240);
+    EXPECT_EQ(Form().Height(), 8205);
+    session_->Show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Form().Width() == 500 * 15 + 120 && Form().Height() == 600 * 15 + 450 &&
+                   Form().Left() == 30 * 15 && Form().Top() == 40 * 15;
+        },
+        kPatienceMs))
+        << Form().Width() << "x" << Form().Height() << " at " << Form().Left() << ","
+        << Form().Top();
+    EXPECT_EQ(View().size(), QSize(500, 600));
+
+    // The model widens and centres the window for a module: nothing of that is the user's.
+    QTest::mouseClick(View().WidgetOf(Form().Label1), Qt::LeftButton);
+    ASSERT_EQ(Form().Width(), 12136);
+    CloseSession();
+    EXPECT_FALSE(preferences_.MainWindowPlace().clientSize);
+    EXPECT_FALSE(preferences_.MainWindowPlace().position);
+    StartSession(&preferences_);
+    QTest::qWait(100);
+    EXPECT_EQ(Form().Width(), 6240);
+    EXPECT_EQ(Form().Height(), 8205);
+
+    // A maximised window opens maximised.
+    View().showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().State() == forms::WindowState::Maximized; },
+                                kPatienceMs));
+    CloseSession();
+    StartSession(&preferences_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().State() == forms::WindowState::Maximized; },
+                                kPatienceMs));
+}
+
+// A window wider or taller than the screen's free area stands at its edge, its title bar in
+// reach; the model keeps the position it computed, and a window that fits stands where the
+// model says.
+TEST_F(DesktopMemoryTest, TheWindowStaysInTheFreeAreaWhileTheModelKeepsItsPosition) {
+    StartSession();
+    EXPECT_EQ(View().pos(), QPoint(Pixels(Form().Left()), Pixels(Form().Top())));
+
+    const QRect free = View().screen()->availableGeometry();
+    const QRect screen = View().screen()->geometry();
+    QTest::mouseClick(View().WidgetOf(Form().Label1), Qt::LeftButton);
+    ASSERT_EQ(Form().Width(), 12136);
+    ASSERT_GT(Form().Width(), free.width() * 15) << "the screen holds the wide window";
+    // Centred on the screen, the window would begin left of it.
+    const int left = static_cast<int>(std::lrint((screen.width() * 15 - 12136) / 2.0));
+    const int top = static_cast<int>(std::lrint((screen.height() * 15 - 9810) / 2.0));
+    ASSERT_LT(left, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View().x() == free.left(); }, kPatienceMs))
+        << View().x();
+    if (top >= 0 && Pixels(top) + View().frameGeometry().height() <= free.bottom() + 1) {
+        EXPECT_EQ(View().y(), Pixels(top));
+    } else {
+        EXPECT_EQ(View().y(), free.top());
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(Form().Left(), left);
+    EXPECT_EQ(Form().Top(), top);
+}
+
+}  // namespace
+}  // namespace zemorix::desktop
