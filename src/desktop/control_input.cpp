@@ -15,6 +15,7 @@
 #include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/list_view.h"
+#include "forms/tab_order.h"
 #include "forms/text_box.h"
 #include "forms/web_view.h"
 #include "forms/window.h"
@@ -273,7 +274,7 @@ bool ControlInput::FilterKey(forms::Control& control, const QWidget& widget, QKe
     // Enter or Space on a label or picture used as a button clicks it, as a button does, when
     // the keyboard brought the focus there.
     const bool activation = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    if (activation && ActsAsButton(control) && HasKeyboardFocus(widget) &&
+    if (activation && forms::ActsAsButton(control) && HasKeyboardFocus(widget) &&
         (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (!event.isAutoRepeat()) {
             actions_.DeliverNow([&control] { control.UserClick(); });

@@ -16,10 +16,12 @@
 #include "desktop/web_page_view.h"
 #include "forms/combo_box.h"
 #include "forms/simple_controls.h"
+#include "forms/tab_order.h"
 
 namespace zemorix::desktop {
 namespace {
 
+using forms::ActsAsButton;
 using forms::ControlKind;
 
 constexpr const char* kKeyboardFocusProperty = "zemorixKeyboardFocus";
@@ -157,12 +159,6 @@ QWidgetList MouseTargetsOf(QWidget& widget) {
         targets.push_back(list->viewport());
     }
     return targets;
-}
-
-bool ActsAsButton(const forms::Control& control) {
-    const bool passive = control.Kind() == forms::ControlKind::Label ||
-                         control.Kind() == forms::ControlKind::PictureBox;
-    return passive && control.Pointer() == forms::MousePointer::Link && control.Click != nullptr;
 }
 
 bool HasKeyboardFocus(const QWidget& widget) {

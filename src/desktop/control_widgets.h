@@ -18,10 +18,6 @@ QWidget* CreateControlWidget(const forms::Control& control, QWidget* parent);
 // scrolled list, the viewport that shows its rows.
 QWidgetList MouseTargetsOf(QWidget& widget);
 
-// A label or picture box that the program uses as a button (a navigation link, the search
-// button, a tab): it shows the link pointer and has a Click. The keyboard reaches it with Tab,
-// and Enter or Space click it then.
-bool ActsAsButton(const forms::Control& control);
 // Whether the button `widget` has the focus from the keyboard (Tab, a shortcut) and shows it.
 // A focus the program gives it by itself (the page's focus handed to the search button) shows
 // nothing, and its keys do not click it.

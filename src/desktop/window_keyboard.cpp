@@ -9,11 +9,11 @@
 #include <QWebEngineFindTextResult>
 #include <algorithm>
 
-#include "desktop/control_widgets.h"
 #include "desktop/find_bar.h"
-#include "desktop/tab_ring.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
+#include "forms/combo_box.h"
+#include "forms/tab_order.h"
 #include "forms/window.h"
 
 namespace zemorix::desktop {
@@ -31,12 +31,10 @@ QList<QKeySequence> Keys(std::initializer_list<const char*> portable) {
     return keys;
 }
 
-bool IsEntry(const forms::Control& control, const QWidget& widget) {
-    if (control.Kind() == forms::ControlKind::TextBox) {
-        return true;
-    }
-    const auto* combo = qobject_cast<const QComboBox*>(&widget);
-    return combo != nullptr && combo->isEditable();
+// A text box, or a combo box whose text the user may type.
+bool IsEntry(const forms::Control& control) {
+    return control.Kind() == forms::ControlKind::TextBox ||
+           dynamic_cast<const forms::ComboBox*>(&control) != nullptr;
 }
 
 }  // namespace
@@ -98,23 +96,13 @@ void WindowKeyboard::Attach() {
 }
 
 std::vector<forms::Control*> WindowKeyboard::NavigationEntries() const {
-    std::vector<QWidget*> widgets;
-    for (forms::Control* control : view_.Window().Controls()) {
-        if (control->Kind() == forms::ControlKind::Label && ActsAsButton(*control)) {
-            if (QWidget* widget = view_.WidgetOf(*control)) {
-                widgets.push_back(widget);
-            }
-        }
-    }
     std::vector<forms::Control*> entries;
-    for (QWidget* widget : InScreenOrder(view_, widgets)) {
-        for (forms::Control* control : view_.Window().Controls()) {
-            if (view_.WidgetOf(*control) == widget) {
-                entries.push_back(control);
-            }
+    for (forms::Control* control : view_.Window().Controls()) {
+        if (control->Kind() == forms::ControlKind::Label && forms::ActsAsButton(*control)) {
+            entries.push_back(control);
         }
     }
-    return entries;
+    return forms::InScreenOrder(entries);
 }
 
 QKeySequence WindowKeyboard::AccessKeyOf(const forms::Control& control) const {
@@ -135,18 +123,16 @@ QString WindowKeyboard::ToolTipWithKey(const forms::Control& control, const QStr
 }
 
 void WindowKeyboard::FocusSearchEntry() {
-    std::vector<QWidget*> widgets;
-    for (forms::Control* control : view_.Window().Controls()) {
-        QWidget* widget = view_.WidgetOf(*control);
-        if (widget != nullptr && IsEntry(*control, *widget)) {
-            widgets.push_back(widget);
+    // The first entry that Tab visits.
+    QWidget* entry = nullptr;
+    for (forms::Control* stop : forms::TabRing(view_.Window())) {
+        if (IsEntry(*stop) && (entry = view_.StopWidget(*stop)) != nullptr) {
+            break;
         }
     }
-    const std::vector<QWidget*> entries = TabRing(view_, widgets);
-    if (entries.empty()) {
+    if (entry == nullptr) {
         return;
     }
-    QWidget* entry = entries.front();
     entry->setFocus(Qt::ShortcutFocusReason);
     if (auto* line = qobject_cast<QLineEdit*>(entry)) {
         line->selectAll();

@@ -8,13 +8,12 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
-#include <algorithm>
 
 #include "desktop/artwork.h"
 #include "desktop/control_mirror.h"
 #include "desktop/control_widgets.h"
-#include "desktop/tab_ring.h"
 #include "desktop/web_page_view.h"
+#include "forms/tab_order.h"
 
 namespace zemorix::desktop {
 
@@ -152,14 +151,22 @@ void WindowView::MirrorPrompt(const forms::TextBox& prompt, const forms::TextBox
     }
 }
 
+QWidget* WindowView::StopWidget(const forms::Control& control) const {
+    // The prompt is drawn in its entry: the entry's widget takes its focus.
+    if (forms::TextBox* entry = EntryPromptedBy(control)) {
+        return WidgetOf(*entry);
+    }
+    return WidgetOf(control);
+}
+
 std::vector<QWidget*> WindowView::TabStops() const {
-    std::vector<QWidget*> widgets;
-    for (forms::Control* control : window_.Controls()) {
-        if (QWidget* widget = WidgetOf(*control)) {
-            widgets.push_back(widget);
+    std::vector<QWidget*> stops;
+    for (forms::Control* control : forms::TabRing(window_)) {
+        if (QWidget* widget = StopWidget(*control)) {
+            stops.push_back(widget);
         }
     }
-    return TabRing(*this, widgets);
+    return stops;
 }
 
 void WindowView::SetPreferences(DesktopPreferences* preferences) {
@@ -251,18 +258,16 @@ void WindowView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool WindowView::focusNextPrevChild(bool next) {
-    const std::vector<QWidget*> ring = TabStops();
+    const std::vector<forms::Control*> ring = forms::TabRing(window_);
     if (ring.empty()) {
         return QWidget::focusNextPrevChild(next);
     }
-    // The stop that holds the focus (the line of an editable drop-down is inside its stop).
-    const QWidget* current = QApplication::focusWidget();
-    while (current != nullptr && current != this &&
-           std::find(ring.begin(), ring.end(), current) == ring.end()) {
-        current = current->parentWidget();
-    }
-    if (QWidget* to = NextInRing(ring, current, next)) {
-        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The control whose widget holds the focus (the line of an editable drop-down is inside its
+    // widget); none when the focus is elsewhere, and Tab starts the ring.
+    const forms::Control* current = controlInput_.ControlAround(QApplication::focusWidget());
+    forms::Control* to = forms::NextTabStop(ring, current, next);
+    if (QWidget* widget = to != nullptr ? StopWidget(*to) : nullptr) {
+        widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return true;
 }

@@ -25,9 +25,10 @@ class WebPageView;
 // model; the program's behaviour stays in the model.
 //
 // A text box that is another's prompt (Text11 over Text1) is drawn as that entry's placeholder
-// while the model shows it, never as a second line over the entry. Tab visits the controls in
-// the order they stand on screen; PageUp, PageDown and Space that the focused control has no use
-// for scroll the page; the window's keyboard commands are WindowKeyboard's.
+// while the model shows it, never as a second line over the entry. Tab goes round the window's
+// Tab ring (forms/tab_order.h), as the script driver's Tab does; PageUp, PageDown and Space that
+// the focused control has no use for scroll the page; the window's keyboard commands are
+// WindowKeyboard's.
 class WindowView : public QWidget {
     Q_OBJECT
   public:
@@ -46,7 +47,9 @@ class WindowView : public QWidget {
     // Moves the window when the model asks for a drag.
     WindowDrag& Drag() { return drag_; }
     WindowKeyboard& Keyboard() { return keyboard_; }
-    // The controls that Tab visits now, in order.
+    // The widget that takes the focus for `control`: its own, or for a prompt its entry's.
+    QWidget* StopWidget(const forms::Control& control) const;
+    // The widgets that Tab visits now, in order: the window's Tab ring, each stop by its widget.
     std::vector<QWidget*> TabStops() const;
 
     // Remembers the page zoom there (and takes the one remembered); nullptr: nothing is kept.

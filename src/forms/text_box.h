@@ -15,9 +15,9 @@ class TextBox : public Control {
 
     std::function<void()> Change;
 
-    // The text box that lies over this one as its prompt while it is empty, or nullptr. Only a
-    // view reads it: it may draw that box as this one's placeholder rather than as a second
-    // line over it, so that what the user types is never hidden.
+    // The text box that lies over this one as its prompt while it is empty, or nullptr. A view
+    // may draw that box as this one's placeholder rather than as a second line over it, so that
+    // what the user types is never hidden; Tab counts this box at the prompt's place.
     TextBox* Prompt = nullptr;
 
   private:

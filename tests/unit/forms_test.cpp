@@ -7,7 +7,10 @@
 #include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/option_button.h"
+#include "forms/simple_controls.h"
+#include "forms/tab_order.h"
 #include "forms/text_box.h"
+#include "forms/web_view.h"
 #include "forms/window.h"
 
 namespace zemorix::forms {
@@ -152,6 +155,65 @@ TEST(WindowModel, FocusMovesRaiseLostThenGotAndUserResizeKeepsTheMinimum) {
     EXPECT_EQ(window.Height(), 8250);
     EXPECT_EQ(window.ScaleWidth(), 6300 - 120);
     EXPECT_EQ(window.ScaleHeight(), 8250 - 450);
+}
+
+// Tab visits what the user can reach, in the order it stands on screen; the page, plain labels,
+// what is hidden or disabled, and a list that something later lies over are passed over.
+TEST(TabOrder, TheRingFollowsTheScreenAndSkipsWhatCannotBeReached) {
+    Desktop desktop;
+    Window window("Form1", desktop);
+    window.Resize(12000, 9000);
+    // Created out of screen order on purpose.
+    TextBox entry(window, "Text1");
+    Label link(window, "Label1");
+    Label caption(window, "Label2");
+    PictureBox panel(window, "Picture1");
+    TextBox inPanel(window, "Text2", &panel);
+    ListBox covered(window, "List1");
+    WebView page(window, "WebBrowser1");
+    ListBox beside(window, "List2");
+    TextBox hidden(window, "Text3");
+    TextBox prompt(window, "Text4");
+    entry.Move(3000, 500, 2000, 300);
+    link.Move(100, 600, 1000, 300);  // starts above the entry's middle: the same row, first
+    link.SetPointer(MousePointer::Link);
+    link.Click = [] {};
+    caption.Move(6000, 500, 1000, 300);
+    panel.Move(0, 2000, 4000, 2000);
+    inPanel.Move(100, 100, 2000, 300);
+    covered.Move(5000, 2000, 3000, 3000);
+    page.Move(4500, 1500, 7000, 7000);  // lies over List1
+    beside.Move(100, 6000, 3000, 2000);
+    hidden.Move(100, 8000, 1000, 300);
+    hidden.SetVisible(false);
+    prompt.Move(3000, 500, 2000, 300);
+    entry.Prompt = &prompt;
+
+    // The prompt lies over the entry: the entry takes the prompt's stop.
+    const std::vector<Control*> ring = TabRing(window);
+    EXPECT_EQ(ring, (std::vector<Control*>{&link, &prompt, &inPanel, &beside}));
+    EXPECT_EQ(ControlAt(window, 5100, 2100), &page);
+    EXPECT_EQ(ControlAt(window, 200, 2200), &inPanel);
+    EXPECT_EQ(ControlAt(window, -1, 0), nullptr);
+
+    const struct {
+        const Control* from;
+        bool forward;
+        const Control* to;
+    } steps[] = {
+        {&link, true, &prompt},  {&entry, true, &inPanel},   {&beside, true, &link},
+        {&link, false, &beside}, {&caption, true, &link},    {&caption, false, &beside},
+        {nullptr, true, &link},  {&inPanel, false, &prompt},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(NextTabStop(ring, step.from, step.forward), step.to);
+    }
+    EXPECT_EQ(NextTabStop({}, &entry, true), nullptr);
+
+    // Disabling the panel takes its entry out; hiding the page gives the list back.
+    panel.SetEnabled(false);
+    page.SetVisible(false);
+    EXPECT_EQ(TabRing(window), (std::vector<Control*>{&link, &prompt, &covered, &beside}));
 }
 
 // Choosing a row makes it the text; typing makes any text and leaves no row chosen.

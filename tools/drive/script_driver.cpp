@@ -1,10 +1,10 @@
 #include "drive/script_driver.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "drive/value_text.h"
 #include "forms/combo_box.h"
+#include "forms/tab_order.h"
 
 namespace zemorix::drive {
 namespace {
@@ -81,7 +81,25 @@ ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipbo
       form1_(program.Form1()),
       clipboard_(clipboard),
       windows_(windows),
-      out_(out) {}
+      out_(out) {
+    for (forms::Window* window :
+         {static_cast<forms::Window*>(&form1_), static_cast<forms::Window*>(&program_.Form2()),
+          static_cast<forms::Window*>(&program_.Form3())}) {
+        watched_.emplace_back(window, window->FocusObserver);
+        window->FocusObserver = [this, before = window->FocusObserver] {
+            tabFocused_ = nullptr;
+            if (before) {
+                before();
+            }
+        };
+    }
+}
+
+ScriptDriver::~ScriptDriver() {
+    for (auto& [window, before] : watched_) {
+        window->FocusObserver = std::move(before);
+    }
+}
 
 int ScriptDriver::Run(std::istream& script, std::ostream& errors) {
     std::string text;
@@ -331,42 +349,24 @@ void ScriptDriver::Execute(ScriptLine& line) {
 }
 
 void ScriptDriver::MoveFocusOn(Control& from) {
-    // The desktop's tab order is the order in which the window holds its controls; labels,
-    // pictures and images take no focus, nor a hidden or disabled control.
-    auto takesFocus = [](const Control& c) {
-        switch (c.Kind()) {
-            case ControlKind::Label:
-            case ControlKind::PictureBox:
-            case ControlKind::Image:
-                return false;
-            default:
-                for (const Control* shown = &c; shown != nullptr; shown = shown->Container()) {
-                    if (!shown->Visible() || !shown->Enabled()) {
-                        return false;
-                    }
-                }
-                return true;
-        }
-    };
+    // The desktop's Tab: the window's ring, in the order the controls stand on screen.
     forms::Window& window = from.Owner();
-    const std::vector<Control*>& controls = window.Controls();
-    const auto at = std::find(controls.begin(), controls.end(), &from);
-    const size_t start = static_cast<size_t>(at - controls.begin());
-    for (size_t step = 1; step <= controls.size(); ++step) {
-        Control& next = *controls[(start + step) % controls.size()];
-        if (takesFocus(next)) {
-            if (&next != window.Focus()) {
-                window.SetFocus(next);
-            }
-            return;
-        }
+    Control* next = forms::NextTabStop(forms::TabRing(window), &from, true);
+    if (next == nullptr || next == window.Focus()) {
+        return;
+    }
+    window.SetFocus(*next);
+    // A GotFocus that moved the focus on leaves it where a program put it, not the keyboard.
+    if (window.Focus() == next) {
+        tabFocused_ = next;
     }
 }
 
 void ScriptDriver::PressKey(Control& control, const std::string& key) {
     // The key codes the desktop view delivers. Enter, Space, Escape and Backspace type a
     // character as well (KeyDown, then KeyPress); Tab raises no key event but moves the focus
-    // to the next control that takes it; the others raise KeyDown only.
+    // to the next stop of the Tab ring; the others raise KeyDown only. Enter or Space on a label
+    // or picture that acts as a button, which Tab focused, clicks it instead.
     struct NamedKey {
         const char* name;
         int keyCode;   // KeyDown
@@ -403,6 +403,12 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
         }
         if (!named->deliver) {
             MoveFocusOn(control);
+            return;
+        }
+        const bool activation = named->keyCode == 13 || named->keyCode == 32;
+        if (activation && &control == tabFocused_ && control.Owner().Focus() == &control &&
+            forms::ActsAsButton(control)) {
+            control.UserClick();
             return;
         }
         int code = named->keyCode;

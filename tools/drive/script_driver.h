@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "drive/script_line.h"
@@ -19,6 +22,9 @@ class ScriptDriver {
   public:
     ScriptDriver(app::Program& program, forms::MemoryClipboard& clipboard, WindowStack& windows,
                  std::ostream& out);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
 
     // Returns the exit status: 0 when every command ran, 2 at the first line that cannot be
     // understood (the message goes to `errors`).
@@ -31,7 +37,7 @@ class ScriptDriver {
   private:
     void Execute(ScriptLine& line);
     void PressKey(forms::Control& control, const std::string& key);
-    // Tab: the focus moves to the next control of the window that takes it.
+    // Tab: the focus moves to the next stop of the window's Tab ring.
     void MoveFocusOn(forms::Control& from);
     void Print(const std::string& what);
     void PrintControl(const std::string& name, forms::Control& control);
@@ -55,6 +61,11 @@ class ScriptDriver {
     forms::MemoryClipboard& clipboard_;
     WindowStack& windows_;
     std::ostream& out_;
+    // The windows whose focus moves are watched, with the observer each had before.
+    std::vector<std::pair<forms::Window*, std::function<void()>>> watched_;
+    // The control that the last focus move brought the focus to when that move was a Tab; its
+    // Enter and Space click it, as a button's do. Any other focus move forgets it.
+    forms::Control* tabFocused_ = nullptr;
 };
 
 }  // namespace zemorix::drive
