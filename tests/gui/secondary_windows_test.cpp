@@ -87,8 +87,8 @@ TEST_F(SecondaryWindowsTest, SpecialPopulationWindowTakesThePopulationFromItsCom
         EXPECT_EQ(form3.Combo1.ListIndex(), -1);
         EXPECT_EQ(combo->currentText(), QStringLiteral("其他"));
         QTest::mouseClick(dialog.WidgetOf(form3.Label11), Qt::LeftButton);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return PageTextOf(*dialog.WebBrowser()).isEmpty(); }, kPatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PageTextOf(*dialog.WebBrowser()).isEmpty(); },
+                                    kPatienceMs));
     });
 }
 
