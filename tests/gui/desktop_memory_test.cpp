@@ -14,10 +14,6 @@
 namespace zemorix::desktop {
 namespace {
 
-int Pixels(int twips) {
-    return (twips + 7) / 15;
-}
-
 class DesktopMemoryTest : public SessionTest {
   protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }

@@ -31,45 +31,12 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
+#include "session_fixture.h"
 #include "shell/html_fragments.h"
 #include "store/pinyin_collation.h"
 
 namespace zemorix::desktop {
 namespace {
-
-constexpr int kPatienceMs = 20000;
-
-std::string ProgramFolder() {
-    return QCoreApplication::applicationDirPath().toStdString();
-}
-
-// Twips to pixels, 15 to the pixel, rounded.
-int Pixels(int twips) {
-    return (twips + 7) / 15;
-}
-
-// Runs a script in the page and waits for its result.
-std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
-    // The callback may outlive a wait that gave up.
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view.RunProgramScript(script, [result](const QVariant& value) { *result = value; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
-        return std::nullopt;
-    }
-    return *result;
-}
-
-// A point of `widget` that no child covers (never (0, 0), which QTest reads as "the centre").
-std::optional<QPoint> BarePoint(const QWidget& widget) {
-    for (int y = 2; y < widget.height(); y += 4) {
-        for (int x = 2; x < widget.width(); x += 4) {
-            if (widget.childAt(x, y) == nullptr) {
-                return QPoint(x, y);
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 bool AnyMenuShown() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -80,48 +47,10 @@ bool AnyMenuShown() {
     return false;
 }
 
-class DesktopWindowTest : public ::testing::Test {
+class DesktopWindowTest : public SessionTest {
   protected:
-    void SetUp() override {
-        session_ = std::make_unique<DesktopSession>(ProgramFolder());
-        ASSERT_TRUE(session_->Start(
-            [](const std::string& message) { ADD_FAILURE() << "start-up failed: " << message; }));
-    }
-
-    void ShowAndWait() {
-        session_->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Page().BlankLoaded(); }, kPatienceMs));
-    }
-
-    shell::Form1& Form() { return session_->Form(); }
-    MainWindowView& View() { return session_->View(); }
-    WebPageView& Page() { return *View().WebBrowser(); }
-    template <typename Widget>
-    Widget& WidgetOf(const forms::Control& control) {
-        auto* widget = qobject_cast<Widget*>(View().WidgetOf(control));
-        EXPECT_NE(widget, nullptr) << control.Name();
-        return *widget;
-    }
-
-    QString PageText() {
-        const std::optional<QVariant> text =
-            Evaluate(Page(), "document.body ? document.body.innerText : ''");
-        return text ? text->toString() : QStringLiteral("<no answer from the page>");
-    }
-    // Waits until the page's text is `expected`; returns the text last read.
-    QString WaitForPageText(const QString& expected) {
-        QString text;
-        (void)QTest::qWaitFor(
-            [&] {
-                text = PageText();
-                return text == expected;
-            },
-            kPatienceMs);
-        return text;
-    }
-
-    std::unique_ptr<DesktopSession> session_;
+    // Started; each test shows the window when it wants to.
+    void SetUp() override { StartHidden(); }
 };
 
 TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
@@ -204,7 +133,7 @@ TEST(DesktopStartup, FailureIsReportedAndNoWindowIsBuilt) {
 TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     QTemporaryDir programFolder;
     ASSERT_TRUE(programFolder.isValid());
-    const QDir databases(QString::fromStdString(ProgramFolder()) + "/DB");
+    const QDir databases(ProgramFolder() + "/DB");
     ASSERT_TRUE(QDir(programFolder.path()).mkdir("DB"));
     for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
         ASSERT_TRUE(QFile::copy(databases.filePath(file), programFolder.filePath("DB/") + file));

@@ -17,70 +17,18 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
+#include "session_fixture.h"
 
 namespace zemorix::desktop {
 namespace {
 
-constexpr int kPatienceMs = 20000;
-
-std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view.RunProgramScript(script, [result](const QVariant& value) { *result = value; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
-        return std::nullopt;
-    }
-    return *result;
-}
-
-// A point of `widget` that no child covers.
-std::optional<QPoint> BarePoint(const QWidget& widget) {
-    for (int y = 2; y < widget.height(); y += 2) {
-        for (int x = 2; x < widget.width(); x += 2) {
-            if (widget.childAt(x, y) == nullptr) {
-                return QPoint(x, y);
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-class DrugWindowTest : public ::testing::Test {
+class DrugWindowTest : public SessionTest {
   protected:
-    void SetUp() override {
-        session_ = std::make_unique<DesktopSession>(ProgramFolder().toStdString());
-        ASSERT_TRUE(session_->Start(
-            [](const std::string& message) { ADD_FAILURE() << "start-up failed: " << message; }));
-        session_->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Page().BlankLoaded(); }, kPatienceMs));
-    }
+    void SetUp() override { StartSession(); }
 
-    static QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
-    shell::Form1& Form() { return session_->Form(); }
-    MainWindowView& View() { return session_->View(); }
-    WebPageView& Page() { return *View().WebBrowser(); }
-    QWidget& WidgetOf(const forms::Control& control) { return *View().WidgetOf(control); }
-
-    QString PageText() {
-        const std::optional<QVariant> text =
-            Evaluate(Page(), "document.body ? document.body.innerText : ''");
-        return text ? text->toString() : QString();
-    }
-    bool PageShows(const QString& part) {
-        return QTest::qWaitFor([&] { return PageText().contains(part); }, kPatienceMs);
-    }
     QColor TabColour(const forms::Control& picture) {
         return WidgetOf(picture).palette().color(QPalette::Window);
     }
-    void Screenshot(const char* name) {
-        const QString folder = qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            QTest::qWait(500);  // the engine paints the page it has laid out
-            EXPECT_TRUE(View().grab().save(QDir(folder).filePath(name)));
-        }
-    }
-
-    std::unique_ptr<DesktopSession> session_;
 };
 
 TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {

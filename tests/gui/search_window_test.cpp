@@ -16,37 +16,14 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
+#include "session_fixture.h"
 
 namespace zemorix::desktop {
 namespace {
 
-constexpr int kPatienceMs = 20000;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-class SearchWindowTest : public ::testing::Test {
+class SearchWindowTest : public SessionTest {
   protected:
-    void SetUp() override {
-        session_ =
-            std::make_unique<DesktopSession>(QCoreApplication::applicationDirPath().toStdString());
-        ASSERT_TRUE(session_->Start(
-            [](const std::string& message) { ADD_FAILURE() << "start-up failed: " << message; }));
-        session_->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return View().WebBrowser()->BlankLoaded(); }, kPatienceMs));
-    }
-
-    shell::Form1& Form() { return session_->Form(); }
-    MainWindowView& View() { return session_->View(); }
-    template <typename Widget>
-    Widget& WidgetOf(const forms::Control& control) {
-        auto* widget = qobject_cast<Widget*>(View().WidgetOf(control));
-        EXPECT_NE(widget, nullptr) << control.Name();
-        return *widget;
-    }
+    void SetUp() override { StartSession(); }
 
     // The user clicks into the entry, where the prompt shows, and types `text`.
     QLineEdit& TypeIntoEntry(const QString& text) {
@@ -70,8 +47,6 @@ class SearchWindowTest : public ::testing::Test {
             EXPECT_TRUE(radio.isVisible());
         }
     }
-
-    std::unique_ptr<DesktopSession> session_;
 };
 
 TEST_F(SearchWindowTest, TypedTextFillsTheSuggestionsAndTheKeysOpenTheSearch) {

@@ -22,56 +22,15 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
+#include "session_fixture.h"
 
 namespace zemorix::desktop {
 namespace {
 
-constexpr int kPatienceMs = 20000;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::optional<QVariant> Evaluate(WebPageView& view, const QString& script) {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view.RunProgramScript(script, [result](const QVariant& value) { *result = value; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
-        return std::nullopt;
-    }
-    return *result;
-}
-
-class ViewsWindowTest : public ::testing::Test {
+class ViewsWindowTest : public SessionTest {
   protected:
-    void SetUp() override {
-        session_ =
-            std::make_unique<DesktopSession>(QCoreApplication::applicationDirPath().toStdString());
-        ASSERT_TRUE(session_->Start(
-            [](const std::string& message) { ADD_FAILURE() << "start-up failed: " << message; }));
-        session_->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Page().BlankLoaded(); }, kPatienceMs));
-    }
+    void SetUp() override { StartSession(); }
 
-    shell::Form1& Form() { return session_->Form(); }
-    MainWindowView& View() { return session_->View(); }
-    WebPageView& Page() { return *View().WebBrowser(); }
-    template <typename Widget = QWidget>
-    Widget& WidgetOf(const forms::Control& control) {
-        auto* widget = qobject_cast<Widget*>(View().WidgetOf(control));
-        EXPECT_NE(widget, nullptr) << control.Name();
-        return *widget;
-    }
-
-    QVariant PageValue(const QString& script) {
-        return Evaluate(Page(), script).value_or(QVariant());
-    }
-    QString PageText() {
-        return PageValue("document.body ? document.body.innerText : ''").toString();
-    }
-    bool PageShows(const QString& part) {
-        return QTest::qWaitFor([&] { return PageText().contains(part); }, kPatienceMs);
-    }
     void Click(const forms::Control& control) {
         QTest::mouseClick(&WidgetOf(control), Qt::LeftButton);
     }
@@ -87,15 +46,6 @@ class ViewsWindowTest : public ::testing::Test {
             EXPECT_EQ(shown.item(i)->text(), Q(model.List(i))) << model.Name() << " row " << i;
         }
     }
-    void Screenshot(const char* name) {
-        const QString folder = qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            QTest::qWait(500);  // the engine paints the page it has laid out
-            EXPECT_TRUE(View().grab().save(QDir(folder).filePath(name)));
-        }
-    }
-
-    std::unique_ptr<DesktopSession> session_;
 };
 
 TEST_F(ViewsWindowTest, SymptomModuleSearchesTheChosenSymptomAndTogglesTheFullPage) {

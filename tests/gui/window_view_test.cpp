@@ -29,16 +29,11 @@
 #include "forms/text_box.h"
 #include "forms/web_view.h"
 #include "modal_dialog.h"
+#include "session_fixture.h"
 #include "store/store_error.h"
 
 namespace zemorix::desktop {
 namespace {
-
-constexpr int kPatienceMs = 20000;
-
-int Pixels(int twips) {
-    return (twips + 7) / 15;
-}
 
 int Count(const std::vector<std::string>& log, const std::string& entry) {
     return static_cast<int>(std::count(log.begin(), log.end(), entry));
@@ -115,18 +110,8 @@ forms::Screen QtScreen() {
     return {geometry.width() * forms::kTwipsPerPixel, geometry.height() * forms::kTwipsPerPixel};
 }
 
-std::optional<QString> PageText(WebPageView& page) {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page.RunProgramScript("document.body ? document.body.innerText : ''",
-                          [result](const QVariant& value) { *result = value; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kPatienceMs)) {
-        return std::nullopt;
-    }
-    return (*result)->toString();
-}
-
 bool WaitForPageText(WebPageView& page, const QString& expected) {
-    return QTest::qWaitFor([&] { return PageText(page) == expected; }, kPatienceMs);
+    return QTest::qWaitFor([&] { return PageTextOf(page) == expected; }, kPatienceMs);
 }
 
 class WindowViewTest : public ::testing::Test {
