@@ -31,6 +31,7 @@
 
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
+#include "modal_dialog.h"
 #include "session_fixture.h"
 #include "shell/html_fragments.h"
 #include "store/pinyin_collation.h"
@@ -160,17 +161,8 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&session.View(), kPatienceMs));
 
     // Whatever message box comes up is read and closed.
-    std::vector<QString> boxes;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes.push_back(box->windowTitle() + "|" + box->text());
-            box->accept();
-        }
-    });
-    closer.start(20);
-    QTest::mouseClick(session.View().WidgetOf(session.Form().Label1), Qt::LeftButton);
-    closer.stop();
+    const std::vector<QString> boxes = MessageBoxesDuring(
+        [&] { QTest::mouseClick(session.View().WidgetOf(session.Form().Label1), Qt::LeftButton); });
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith("Zemorixv2.1(2010)|查询失败：")) << boxes[0].toStdString();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
@@ -36,6 +38,23 @@ inline bool WithModalDialog(const std::function<void()>& open,
     });
     open();
     return shown;
+}
+
+// Runs `action` and reads and accepts every message box that comes up meanwhile; returns them,
+// each as "title|text", in the order they came.
+inline std::vector<QString> MessageBoxesDuring(const std::function<void()>& action) {
+    std::vector<QString> boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->windowTitle() + "|" + box->text());
+            box->accept();
+        }
+    });
+    closer.start(20);
+    action();
+    closer.stop();
+    return boxes;
 }
 
 }  // namespace zemorix::desktop

@@ -246,17 +246,8 @@ TEST_F(WindowViewTest, DialogIsModalAndItsCloseRunsTheRestOfTheHandler) {
 
         // A failure inside the dialog is reported over it, and the dialog goes on.
         dialog_.Title.Click = [] { throw store::QueryError("no such table: q_compatibility"); };
-        std::vector<QString> boxes;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back(box->windowTitle() + "|" + box->text());
-                box->accept();
-            }
-        });
-        closer.start(20);
-        QTest::mouseClick(dialog.WidgetOf(dialog_.Title), Qt::LeftButton);
-        closer.stop();
+        const std::vector<QString> boxes = MessageBoxesDuring(
+            [&] { QTest::mouseClick(dialog.WidgetOf(dialog_.Title), Qt::LeftButton); });
         EXPECT_EQ(boxes, std::vector<QString>{"对话窗口|查询失败：no such table: q_compatibility"});
         EXPECT_TRUE(dialog.isVisible());
 
