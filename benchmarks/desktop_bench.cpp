@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -62,9 +62,8 @@ std::vector<Action> Actions(DesktopSession& session) {
                            }});
     }
     for (const char* typed : {"j", "gx", "阿", "阿莫西林", "急性"}) {
-        actions.push_back({std::string("type \"") + typed + "\"", [&session, typed] {
-                               Commit(session, typed);
-                           }});
+        actions.push_back(
+            {std::string("type \"") + typed + "\"", [&session, typed] { Commit(session, typed); }});
         actions.push_back({std::string("search \"") + typed + "\"",
                            [&session] { Click(session, session.Form().Label11); }});
     }

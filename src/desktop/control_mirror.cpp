@@ -41,10 +41,13 @@ void MirrorRows(List& list, const std::vector<std::string>& items) {
         list.addItem(ToQString(items.back()));
         return;
     }
-    list.clear();
+    QStringList rows;
+    rows.reserve(want);
     for (const std::string& item : items) {
-        list.addItem(ToQString(item));
+        rows.append(ToQString(item));
     }
+    list.clear();
+    list.addItems(rows);  // one insertion, not one per row
 }
 
 // QListWidget and QComboBox spelled alike for MirrorRows.
@@ -53,6 +56,7 @@ struct ListWidgetRows {
     int count() const { return widget.count(); }
     QString itemText(int row) const { return widget.item(row)->text(); }
     void addItem(const QString& text) { widget.addItem(text); }
+    void addItems(const QStringList& texts) { widget.addItems(texts); }
     void clear() { widget.clear(); }
 };
 

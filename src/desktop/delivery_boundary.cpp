@@ -7,6 +7,27 @@
 
 namespace zemorix::desktop {
 
+int DeliveryBoundary::AddIdleHook(std::function<void()> hook) {
+    idleHooks_.emplace(nextHookKey_, std::move(hook));
+    return nextHookKey_++;
+}
+
+void DeliveryBoundary::RemoveIdleHook(int key) {
+    idleHooks_.erase(key);
+}
+
+void DeliveryBoundary::RunIdleHooks() {
+    // A hook mirrors inside a scope of its own, which ends idle again: not a second round.
+    if (runningHooks_) {
+        return;
+    }
+    runningHooks_ = true;
+    for (auto& [key, hook] : idleHooks_) {
+        hook();
+    }
+    runningHooks_ = false;
+}
+
 void DeliveryBoundary::RunModel(const std::function<void()>& code) {
     Scope scope(*this);
     code();

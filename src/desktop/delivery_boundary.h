@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace zemorix::desktop {
@@ -31,16 +32,26 @@ class DeliveryBoundary {
     // running and the action was dropped.
     bool DeliverNow(const std::function<void()>& action, const FailureReport& report);
 
+    // Called each time the model has returned and is idle (and before a handler waits for the
+    // user in a modal window): a view catches up there with what it put off while the model
+    // ran. Returns the hook's key for RemoveIdleHook.
+    int AddIdleHook(std::function<void()> hook);
+    void RemoveIdleHook(int key);
+
     // Marks the model as running for its lifetime: the mirroring of a model change.
     class Scope {
       public:
-        explicit Scope(DeliveryBoundary& boundary) : depth_(boundary.depth_) { ++depth_; }
-        ~Scope() { --depth_; }
+        explicit Scope(DeliveryBoundary& boundary) : boundary_(boundary) { ++boundary_.depth_; }
+        ~Scope() {
+            if (--boundary_.depth_ == 0) {
+                boundary_.RunIdleHooks();
+            }
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
       private:
-        int& depth_;
+        DeliveryBoundary& boundary_;
     };
 
     // A handler waits in a nested event loop (a modal window) for the user: for the lifetime
@@ -50,6 +61,7 @@ class DeliveryBoundary {
         explicit Suspension(DeliveryBoundary& boundary)
             : depth_(boundary.depth_), saved_(boundary.depth_) {
             depth_ = 0;
+            boundary.RunIdleHooks();
         }
         ~Suspension() { depth_ = saved_; }
         Suspension(const Suspension&) = delete;
@@ -62,8 +74,12 @@ class DeliveryBoundary {
 
   private:
     void RunAtBoundary(const std::function<void()>& action, const FailureReport& report);
+    void RunIdleHooks();
 
     int depth_ = 0;
+    std::map<int, std::function<void()>> idleHooks_;
+    int nextHookKey_ = 0;
+    bool runningHooks_ = false;
 };
 
 }  // namespace zemorix::desktop

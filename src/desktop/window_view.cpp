@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 
 #include "desktop/artwork.h"
 #include "desktop/control_mirror.h"
@@ -43,6 +45,7 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
     setPalette(palette);
     setAutoFillBackground(true);
 
+    idleHook_ = boundary_.AddIdleHook([this] { MirrorPutOffRows(); });
     BuildWidgets();
     window_.Observer = [this] { MirrorWindow(); };
     window_.FocusObserver = [this] {
@@ -61,6 +64,7 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
 }
 
 WindowView::~WindowView() {
+    boundary_.RemoveIdleHook(idleHook_);
     for (forms::Control* control : window_.Controls()) {
         control->Observer = nullptr;
     }
@@ -118,10 +122,44 @@ void WindowView::Mirror(forms::Control& control, forms::Property property) {
         return;
     }
     if (QWidget* widget = WidgetOf(control)) {
+        if (PutOffRows(control, *widget, property)) {
+            return;
+        }
         DeliveryBoundary::Scope scope(boundary_);
         MirrorProperty(control, *widget, property);
         if (property == forms::Property::ToolTipText) {
             widget->setToolTip(keyboard_.ToolTipWithKey(control, widget->toolTip()));
+        }
+    }
+}
+
+bool WindowView::PutOffRows(forms::Control& control, const QWidget& widget,
+                            forms::Property property) {
+    if ((property != forms::Property::Items && property != forms::Property::ListIndex) ||
+        qobject_cast<const QListWidget*>(&widget) == nullptr) {
+        return false;
+    }
+    const bool waiting =
+        std::find(rowsPutOff_.begin(), rowsPutOff_.end(), &control) != rowsPutOff_.end();
+    if (waiting) {
+        return true;  // its chosen row is mirrored with its rows
+    }
+    // The chosen row alone, or any change made outside the model's run, is mirrored at once.
+    if (property == forms::Property::ListIndex || !boundary_.ModelRunning()) {
+        return false;
+    }
+    rowsPutOff_.push_back(&control);
+    return true;
+}
+
+void WindowView::MirrorPutOffRows() {
+    const std::vector<forms::Control*> lists = std::move(rowsPutOff_);
+    rowsPutOff_.clear();
+    for (forms::Control* control : lists) {
+        if (QWidget* widget = WidgetOf(*control)) {
+            DeliveryBoundary::Scope scope(boundary_);
+            MirrorProperty(*control, *widget, forms::Property::Items);
+            MirrorProperty(*control, *widget, forms::Property::ListIndex);
         }
     }
 }

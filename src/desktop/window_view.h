@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "desktop/control_input.h"
 #include "desktop/delivery_boundary.h"
@@ -84,6 +85,11 @@ class WindowView : public QWidget {
     // The entry whose prompt `control` is, or nullptr.
     forms::TextBox* EntryPromptedBy(const forms::Control& control) const;
     void MirrorPrompt(const forms::TextBox& prompt, const forms::TextBox& entry);
+    // A list's rows and chosen row change row by row while the model runs (a refill of 20 000
+    // drugs is 20 000 changes, often cleared and refilled again within one action): they are
+    // mirrored once, when the model has returned. Returns whether this change waits for that.
+    bool PutOffRows(forms::Control& control, const QWidget& widget, forms::Property property);
+    void MirrorPutOffRows();
 
     forms::Window& window_;
     DeliveryBoundary& boundary_;
@@ -97,6 +103,8 @@ class WindowView : public QWidget {
     ControlInput controlInput_;
     WindowInput windowInput_;
     WindowKeyboard keyboard_;
+    std::vector<forms::Control*> rowsPutOff_;
+    int idleHook_ = -1;
 };
 
 }  // namespace zemorix::desktop

@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -181,6 +182,37 @@ TEST(ChosenLength, GivesBackTheModelsTwipsForThePixelsThatShowThem) {
         }
         EXPECT_EQ(length.Twips(c.pixels), c.twips) << c.name;
     }
+}
+
+// A handler that refills a list row by row, twice, and chooses a row: the view shows the rows
+// and the choice it ended with as soon as the click has returned, and the rows it counted on the
+// way never reach the widget one by one.
+TEST_F(WindowViewTest, AListRefilledByAHandlerShowsWhatTheHandlerLeft) {
+    auto& rows = *qobject_cast<QListWidget*>(view_->WidgetOf(main_.Rows));
+    int insertions = 0;
+    QObject::connect(rows.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    main_.Title.Click = [this] {
+        main_.Rows.Clear();
+        for (int i = 0; i < 500; ++i) {
+            main_.Rows.AddItem("第" + std::to_string(i) + "行");
+        }
+        main_.Rows.Clear();
+        for (const char* row : {"子", "丑", "寅", "卯"}) {
+            main_.Rows.AddItem(row);
+        }
+        main_.Rows.SetListIndex(2);
+    };
+    QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
+    ASSERT_EQ(rows.count(), 4);
+    EXPECT_EQ(rows.item(3)->text(), QStringLiteral("卯"));
+    EXPECT_EQ(rows.currentRow(), 2);
+    EXPECT_EQ(insertions, 1);
+
+    // Outside a handler's run a change shows at once.
+    main_.Rows.AddItem("辰");
+    EXPECT_EQ(rows.count(), 5);
+    main_.Rows.SetListIndex(4);
+    EXPECT_EQ(rows.currentRow(), 4);
 }
 
 TEST_F(WindowViewTest, ShowsAnyWindowThroughItsControls) {
