@@ -91,7 +91,9 @@ void DrugModule::Text16_Change() {
     shell::Form1& f = form_;
     f.List6.Clear();
     f.List7.Clear();
-    store::Recordset& rs = f.Query().Run(
+    // The same few texts come back at every choice of an initial (the cleared slot lists every
+    // drug with an insert): their rows are kept.
+    store::Recordset& rs = f.Query().RunKept(
         f.Databases().DrugConnection,
         "select * from (select q_medicine.name,q_medicine.pinyin_short_name,q_medicine.brand_name,"
         "q_manual.id from q_medicine,q_manual where q_medicine.manual_id=q_manual.id) "

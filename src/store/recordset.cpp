@@ -74,47 +74,70 @@ bool Recordset::Step() const {
     return false;
 }
 
-void Recordset::KeepCurrentRow() const {
+void Recordset::KeepCurrentRow(KeptRows& rows) const {
     sqlite3_stmt* statement = statement_.get();
     // The row's texts first, so that they are added with one allocation at most.
-    const size_t first = keptFields_.size();
+    const size_t first = rows.fields.size();
     size_t total = 0;
     for (int i = 0; i < FieldCount(); ++i) {
         const long length = sqlite3_column_text(statement, i) == nullptr
                                 ? -1
                                 : static_cast<long>(sqlite3_column_bytes(statement, i));
-        keptFields_.push_back({0, length});
+        rows.fields.push_back({0, length});
         total += length < 0 ? 0 : static_cast<size_t>(length);
     }
-    if (kept_.capacity() < kept_.size() + total) {
-        kept_.reserve(std::max(kept_.size() + total, 2 * kept_.capacity()));
+    std::string& text = rows.text;
+    if (text.capacity() < text.size() + total) {
+        text.reserve(std::max(text.size() + total, 2 * text.capacity()));
     }
     for (int i = 0; i < FieldCount(); ++i) {
-        KeptField& field = keptFields_[first + static_cast<size_t>(i)];
-        field.offset = kept_.size();
+        KeptRows::Field& field = rows.fields[first + static_cast<size_t>(i)];
+        field.offset = text.size();
         if (field.length > 0) {
-            kept_.append(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                         static_cast<size_t>(field.length));
+            text.append(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                        static_cast<size_t>(field.length));
         }
     }
-    ++keptRows_;
+    ++rows.rows;
 }
 
-const Recordset::KeptField& Recordset::Kept(int position) const {
-    return keptFields_[next_ * columns_.size() + static_cast<size_t>(position)];
+const Recordset::KeptRows::Field& Recordset::Kept(int position) const {
+    return kept_->fields[next_ * columns_.size() + static_cast<size_t>(position)];
 }
 
 int Recordset::RecordCount() const {
     if (!count_) {
         // Only ever while the statement holds the current row: keep it and every row after it.
-        KeepCurrentRow();
-        while (Step()) {
-            KeepCurrentRow();
+        auto rows = std::make_shared<KeptRows>();
+        rows->columns = columns_;
+        try {
+            KeepCurrentRow(*rows);
+            while (Step()) {
+                KeepCurrentRow(*rows);
+            }
+        } catch (const QueryError&) {
+            // The current row stays readable, and the rows read before the failure.
+            kept_ = std::move(rows);
+            next_ = 0;
+            throw;
         }
+        kept_ = std::move(rows);
         next_ = 0;
-        count_ = position_ + static_cast<int>(keptRows_);
+        count_ = position_ + static_cast<int>(kept_->rows);
+        if (position_ == 0 && onAllRowsKept_) {
+            onAllRowsKept_(kept_);
+        }
     }
     return *count_;
+}
+
+void Recordset::Open(std::shared_ptr<const KeptRows> rows) {
+    Close();
+    columns_ = rows->columns;
+    count_ = static_cast<int>(rows->rows);
+    end_ = rows->rows == 0;
+    kept_ = std::move(rows);
+    open_ = true;
 }
 
 void Recordset::Close() {
@@ -123,9 +146,8 @@ void Recordset::Close() {
     db_ = nullptr;
     live_ = false;
     columns_.clear();
-    kept_.clear();
-    keptFields_.clear();
-    keptRows_ = 0;
+    kept_.reset();
+    onAllRowsKept_ = nullptr;
     next_ = 0;
     position_ = 0;
     count_.reset();
@@ -145,7 +167,7 @@ void Recordset::MoveNext() {
         return;
     }
     ++next_;
-    end_ = next_ >= keptRows_;
+    end_ = next_ >= kept_->rows;
 }
 
 int Recordset::ColumnIndex(std::string_view column) const {
@@ -181,10 +203,10 @@ std::string_view Recordset::FieldView(std::string_view column) const {
 std::string_view Recordset::FieldView(int position) const {
     CheckField(position);
     if (!live_) {
-        const KeptField& field = Kept(position);
+        const KeptRows::Field& field = Kept(position);
         return field.length < 0 ? std::string_view()
-                                : std::string_view(kept_).substr(field.offset,
-                                                                 static_cast<size_t>(field.length));
+                                : std::string_view(kept_->text)
+                                      .substr(field.offset, static_cast<size_t>(field.length));
     }
     const auto* text = sqlite3_column_text(statement_.get(), position);
     return text == nullptr

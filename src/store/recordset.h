@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,13 +22,33 @@ namespace zemorix::store {
 // the query to its end, keeping the rows not yet read.
 class Recordset {
   public:
+    // Rows kept from the engine, their texts one after another.
+    struct KeptRows {
+        // Where a field's text starts in `text` and how long it is (-1: NULL).
+        struct Field {
+            size_t offset;
+            long length;
+        };
+        std::vector<std::string> columns;
+        std::string text;
+        std::vector<Field> fields;  // row by row
+        size_t rows = 0;
+    };
+
     Recordset() = default;
 
     // Runs the query; throws QueryError with the engine's message when it fails. The first
     // opens a statement of its own, the second one kept by the connection's cache.
     void Open(sqlite3* db, const std::string& sql);
     void Open(StatementCache& statements, const std::string& sql);
+    // Opens on rows that an earlier result set of the same query kept (see AllRows).
+    void Open(std::shared_ptr<const KeptRows> rows);
     void Close();
+
+    // Called with every row of the result when its count is asked before a row was passed;
+    // the rows stay valid after this result set has moved on or closed.
+    using AllRowsKept = std::function<void(std::shared_ptr<const KeptRows>)>;
+    void OnAllRowsKept(AllRowsKept kept) { onAllRowsKept_ = std::move(kept); }
 
     bool IsOpen() const { return open_; }
     int RecordCount() const;
@@ -48,31 +70,23 @@ class Recordset {
     std::string_view FieldView(int position) const;
 
   private:
-    // A field of a row kept in `kept_`: where its text starts and how long it is (-1: NULL).
-    struct KeptField {
-        size_t offset;
-        long length;
-    };
-
     void Start(sqlite3* db, StatementCache::Lease statement);
     // Steps the statement to its next row; false at its end (the statement is then given back).
     bool Step() const;
-    void KeepCurrentRow() const;
-    const KeptField& Kept(int position) const;
+    void KeepCurrentRow(KeptRows& rows) const;
+    const KeptRows::Field& Kept(int position) const;
     int ColumnIndex(std::string_view column) const;
     void CheckField(int position) const;
 
     bool open_ = false;
     std::vector<std::string> columns_;
     // While `live_`, the current row is the statement's; once the count was asked, the rest of
-    // the rows are kept, their texts one after another in `kept_` and their fields in
-    // `keptFields_`, and the current one is kept row `next_`.
+    // the rows are kept in `kept_`, and the current one is kept row `next_`.
     mutable sqlite3* db_ = nullptr;
     mutable StatementCache::Lease statement_;
     mutable bool live_ = false;
-    mutable std::string kept_;
-    mutable std::vector<KeptField> keptFields_;
-    mutable size_t keptRows_ = 0;
+    mutable std::shared_ptr<const KeptRows> kept_;
+    AllRowsKept onAllRowsKept_;
     mutable size_t next_ = 0;
     mutable int position_ = 0;  // rows before the current one
     mutable std::optional<int> count_;

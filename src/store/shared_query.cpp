@@ -6,26 +6,55 @@
 
 namespace zemorix::store {
 
-Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sql) {
+namespace {
+
+// Enough for every initial's list of a real reference many times over; a text typed by hand
+// cannot make it grow without bound.
+constexpr size_t kKeptQueries = 64;
+constexpr size_t kKeptBytes = 64u << 20;
+
+}  // namespace
+
+void SharedQuery::Begin(const DatabaseConnection& connection, std::string sql) {
     SqlText = std::move(sql);
     SharedRecordset = Recordset();
     if (trace_) {
         trace_(connection, SqlText);
     }
+}
+
+Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sql) {
+    Begin(connection, std::move(sql));
     return Open(connection, SqlText);
 }
 
 Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sql,
                             const std::string& executed) {
-    SqlText = std::move(sql);
-    SharedRecordset = Recordset();
-    if (trace_) {
-        trace_(connection, SqlText);
-    }
+    Begin(connection, std::move(sql));
     if (formTrace_) {
         formTrace_(connection, SqlText, executed);
     }
     return Open(connection, executed);
+}
+
+Recordset& SharedQuery::RunKept(const DatabaseConnection& connection, std::string sql) {
+    Begin(connection, std::move(sql));
+    KeptKey key{&connection, SqlText};
+    if (const auto found = kept_.find(key); found != kept_.end()) {
+        SharedRecordset.Open(found->second);
+        return SharedRecordset;
+    }
+    Recordset& rs = Open(connection, SqlText);
+    rs.OnAllRowsKept([this, key = std::move(key)](std::shared_ptr<const Recordset::KeptRows> rows) {
+        if (rows->text.size() > kKeptBytes) {
+            return;
+        }
+        if (kept_.size() >= kKeptQueries) {
+            kept_.clear();
+        }
+        kept_[key] = std::move(rows);
+    });
+    return rs;
 }
 
 Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::string& executed) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "store/database_connection.h"
 #include "store/recordset.h"
@@ -26,6 +29,12 @@ class SharedQuery {
     Recordset& Run(const DatabaseConnection& connection, std::string sql,
                    const std::string& executed);
 
+    // The same for a query that a handler runs again and again with the same text (the drug list
+    // of an initial, refilled at every choice): once a handler has counted its rows before
+    // reading one, they are kept and given again for the same text on the same connection,
+    // without the engine. The files are read-only, so the engine would give the same rows.
+    Recordset& RunKept(const DatabaseConnection& connection, std::string sql);
+
     // Called with every query as it runs (the driver's "trace sql").
     void SetTrace(Trace trace) { trace_ = std::move(trace); }
     // Called with every query that the engine is given in another form, with that form.
@@ -34,11 +43,16 @@ class SharedQuery {
     void SetFormTrace(FormTrace trace) { formTrace_ = std::move(trace); }
 
   private:
+    using KeptKey = std::pair<const DatabaseConnection*, std::string>;
+
+    // SqlText := sql, a fresh SharedRecordset, the trace.
+    void Begin(const DatabaseConnection& connection, std::string sql);
     // Opens SharedRecordset on the text the engine is given.
     Recordset& Open(const DatabaseConnection& connection, const std::string& executed);
 
     Trace trace_;
     FormTrace formTrace_;
+    std::map<KeptKey, std::shared_ptr<const Recordset::KeptRows>> kept_;
 };
 
 }  // namespace zemorix::store

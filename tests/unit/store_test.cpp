@@ -316,6 +316,50 @@ TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
+// A query run to be kept gives its rows again without the engine, once a handler counted them
+// before reading one: the same rows, the same columns, the text and the trace as ever. A count
+// asked after a row was passed, or another connection, keeps nothing.
+TEST_F(OpenDatabases, KeptQueriesGiveTheirRowsAgainWithoutTheEngine) {
+    int calls = 0;
+    sqlite3_create_function(
+        db->DiseaseConnection.handle(), "counted", 1, SQLITE_UTF8, &calls,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+            ++*static_cast<int*>(sqlite3_user_data(context));
+            sqlite3_result_value(context, values[0]);
+        },
+        nullptr, nullptr);
+    std::vector<std::string> traced;
+    query.SetTrace(
+        [&](const DatabaseConnection&, const std::string& sql) { traced.push_back(sql); });
+    const std::string sql =
+        "select counted(name) as name, english_name from d_disease where id < 4 "
+        "order by id";
+    const auto rowsOf = [&](bool countFirst) {
+        Recordset& rs = query.RunKept(db->DiseaseConnection, sql);
+        EXPECT_EQ(query.SqlText, sql);
+        if (countFirst) {
+            EXPECT_EQ(rs.RecordCount(), 3);
+        }
+        std::vector<std::string> rows;
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            rows.push_back(rs.Field("NAME") + "|" + (rs.IsNull(1) ? "NULL" : rs.Field(1)));
+        }
+        return rows;
+    };
+    const std::vector<std::string> first = rowsOf(false);  // not counted first: not kept
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(rowsOf(true), first);
+    const int engineCalls = calls;
+    EXPECT_EQ(engineCalls, 6);
+    query.Run(db->DiseaseConnection, "select 1");  // another query in between
+    EXPECT_EQ(rowsOf(true), first);
+    EXPECT_EQ(rowsOf(false), first);
+    EXPECT_EQ(calls, engineCalls);
+    EXPECT_EQ(traced.size(), 5u);
+    // The same text on another connection is another query (there it fails: no such table).
+    EXPECT_THROW(query.RunKept(db->DrugConnection, sql), QueryError);
+}
+
 // A pasted text longer than the engine compares finds nothing instead of failing.
 TEST_F(OpenDatabases, APatternLongerThanTheEngineComparesFindsNothing) {
     const std::string sql =
