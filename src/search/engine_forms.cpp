@@ -115,13 +115,8 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
                                  std::string_view key) {
-    auto known = hasGrams_.find(connection.handle());
-    if (known == hasGrams_.end()) {
-        known = hasGrams_.emplace(connection.handle(), store::HasSearchGrams(connection.handle()))
-                    .first;
-    }
-    return known->second ? Prefiltered(table, condition, order, columns, key)
-                         : KeySorted(table, condition, order);
+    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, order, columns, key)
+                                           : KeySorted(table, condition, order);
 }
 
 }  // namespace zemorix::search

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,16 +36,13 @@ std::string GramCandidates(std::string_view table, const std::vector<std::string
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key);
 
-// Prefiltered where the database holds the character pairs, else KeySorted; whether it does
-// is asked once per database.
+// Prefiltered where the database holds character pairs built from its current rows, else
+// KeySorted.
 class QueryForms {
   public:
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
                          const std::vector<std::string_view>& columns, std::string_view key);
-
-  private:
-    std::map<sqlite3*, bool> hasGrams_;
 };
 
 }  // namespace zemorix::search

@@ -10,6 +10,7 @@
 #include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
 #include "store/read_only_vfs.h"
+#include "store/search_grams.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -203,6 +204,9 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     // Sorts and temporary results stay in memory: the program writes no file, not even a
     // temporary one.
     Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
+    // Rows added or changed by another tool after the pairs were written would be missing
+    // from them; checked once here, so that no search has to wonder.
+    searchGramsCurrent_ = store::SearchGramsCurrent(db_.get());
     statements_ = std::make_unique<StatementCache>(db_.get());
 }
 

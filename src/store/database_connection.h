@@ -35,12 +35,17 @@ class DatabaseConnection {
     // True when the PINYIN indexes had to be rebuilt in an in-memory copy.
     bool RebuiltInMemory() const { return rebuiltInMemory_; }
 
+    // True when the search's character pairs were built from the rows the file holds now (their
+    // sources' fingerprints checked at open); otherwise the search must not use them.
+    bool SearchGramsCurrent() const { return searchGramsCurrent_; }
+
   private:
     std::string name_;
     std::string path_;
     SqliteHandle db_;
     std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
     bool rebuiltInMemory_ = false;
+    bool searchGramsCurrent_ = false;
 };
 
 }  // namespace zemorix::store

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "store/derived_fingerprint.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::store {
@@ -19,6 +20,31 @@ StatementHandle Prepare(sqlite3* db, const std::string& sql) {
         Fail(db, sql);
     }
     return StatementHandle(raw);
+}
+
+// The source tables of the pairs, each with its paired columns, for the tables that `accept`
+// takes.
+template <typename Accept>
+std::vector<DerivedSource> SourcesWhere(Accept accept) {
+    std::vector<DerivedSource> sources;
+    for (const GramSource& source : SearchGramSources()) {
+        if (!accept(source)) {
+            continue;
+        }
+        if (sources.empty() || sources.back().table != source.table) {
+            sources.push_back({std::string(source.table), {}});
+        }
+        sources.back().columns.emplace_back(source.column);
+    }
+    return sources;
+}
+
+bool HasTable(sqlite3* db, std::string_view table) {
+    StatementHandle probe =
+        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(probe.get()) == SQLITE_ROW;
 }
 
 }  // namespace
@@ -118,13 +144,19 @@ void WriteSearchGrams(sqlite3* db, std::string_view database) {
             Fail(db, source.table);
         }
     }
+    RecordFingerprints(db, kSearchGramTable, SourcesWhere([&](const GramSource& source) {
+                           return source.database == database;
+                       }));
 }
 
-bool HasSearchGrams(sqlite3* db) {
-    StatementHandle probe =
-        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" +
-                        std::string(kSearchGramTable) + "'");
-    return sqlite3_step(probe.get()) == SQLITE_ROW;
+bool SearchGramsCurrent(sqlite3* db) {
+    try {
+        return FingerprintsMatch(db, kSearchGramTable, SourcesWhere([&](const GramSource& source) {
+                                     return HasTable(db, source.table);
+                                 }));
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 }  // namespace zemorix::store
