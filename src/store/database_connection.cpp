@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "store/connection_string.h"
+#include "store/derived_check.h"
 #include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
 #include "store/read_only_vfs.h"
-#include "store/search_grams.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -205,8 +205,8 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     // temporary one.
     Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
     // Rows added or changed by another tool after the pairs were written would be missing
-    // from them; checked once here, so that no search has to wonder.
-    searchGramsCurrent_ = store::SearchGramsCurrent(db_.get());
+    // from them; checked once per open, beside start-up, before any search uses them.
+    searchGramsCurrent_ = CheckSearchGramsInBackground(path_);
     statements_ = std::make_unique<StatementCache>(db_.get());
 }
 

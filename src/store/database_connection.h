@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,9 @@ class DatabaseConnection {
     bool RebuiltInMemory() const { return rebuiltInMemory_; }
 
     // True when the search's character pairs were built from the rows the file holds now (their
-    // sources' fingerprints checked at open); otherwise the search must not use them.
-    bool SearchGramsCurrent() const { return searchGramsCurrent_; }
+    // sources' fingerprints, checked from the open on); otherwise the search must not use them.
+    // Waits for the check when it has not finished yet.
+    bool SearchGramsCurrent() const { return searchGramsCurrent_.get(); }
 
   private:
     std::string name_;
@@ -45,7 +47,7 @@ class DatabaseConnection {
     SqliteHandle db_;
     std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
     bool rebuiltInMemory_ = false;
-    bool searchGramsCurrent_ = false;
+    std::shared_future<bool> searchGramsCurrent_;
 };
 
 }  // namespace zemorix::store
