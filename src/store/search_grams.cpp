@@ -52,7 +52,8 @@ bool HasTable(sqlite3* db, std::string_view table) {
 const std::vector<GramSource>& SearchGramSources() {
     // The columns that the keyword search matches with contains-patterns on the two large
     // tables, and the brand columns of the suggestions, which no order-keeping index serves.
-    // The small tables (synonyms, articles) are read faster than looked up.
+    // The compatibility window's contains-scans of the package inserts' names, whose rows are
+    // long. The small tables (synonyms, articles, pairs) are read faster than looked up.
     static const std::vector<GramSource> sources = {
         {1, "ktrx02", "d_disease", "name"},
         {2, "ktrx02", "d_disease", "keyword"},
@@ -62,6 +63,7 @@ const std::vector<GramSource>& SearchGramSources() {
         {6, "ktrx03", "q_medicine", "disease_keywords"},
         {7, "ktrx03", "q_medicine", "overview"},
         {8, "ktrx03", "q_medicine", "brand_pinyin_short_name"},
+        {9, "ktrx03", "q_manual", "medicine_name"},
     };
     return sources;
 }
