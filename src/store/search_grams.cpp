@@ -53,7 +53,8 @@ const std::vector<GramSource>& SearchGramSources() {
     // The columns that the keyword search matches with contains-patterns on the two large
     // tables, and the brand columns of the suggestions, which no order-keeping index serves.
     // The compatibility window's contains-scans of the package inserts' names, whose rows are
-    // long. The small tables (synonyms, articles, pairs) are read faster than looked up.
+    // long, and the ready answers' look-ups by name, which must keep the table's order. The
+    // small tables (synonyms, articles, pairs) are read faster than looked up.
     static const std::vector<GramSource> sources = {
         {1, "ktrx02", "d_disease", "name"},
         {2, "ktrx02", "d_disease", "keyword"},
@@ -64,6 +65,7 @@ const std::vector<GramSource>& SearchGramSources() {
         {7, "ktrx03", "q_medicine", "overview"},
         {8, "ktrx03", "q_medicine", "brand_pinyin_short_name"},
         {9, "ktrx03", "q_manual", "medicine_name"},
+        {10, "ktrx03", "q_ccmi", "medicine_name"},
     };
     return sources;
 }

@@ -196,6 +196,32 @@ TEST(CompatibilityForms, LookUpsReturnWhatTheirTextsReturn) {
     }
 }
 
+// The FAQ tab's look-ups of ready answers, for every drug of every initial of the fixture.
+TEST(ReadyAnswerForms, LookUpsReturnWhatTheirTextsReturn) {
+    testing::LoadedForm loaded(testing::FixtureDatabases("drug"));
+    shell::Form1& f = *loaded.form;
+    size_t compared = 0;
+    size_t prefiltered = 0;
+    f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
+                               const std::string& executed) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+        ++compared;
+        prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+    });
+    f.Label3.UserClick();
+    for (int initial = 0; initial < f.Combo1.ListCount(); ++initial) {
+        f.Combo1.UserSelect(initial);
+        for (int drug = 0; drug < f.List6.ListCount(); ++drug) {
+            f.List6.UserSelect(drug);
+            f.Label15.UserClick();
+        }
+    }
+    f.Query().SetFormTrace(nullptr);
+    EXPECT_GT(compared, 0u);
+    EXPECT_EQ(prefiltered, compared);
+}
+
 TEST(SearchGrams, EveryCharacterBeginsAPairInLowerCaseLatin) {
     EXPECT_EQ(store::TextGrams("Ab咳"), (std::vector<std::string>{"ab", "b咳", "咳\x01"}));
     EXPECT_EQ(store::TextGrams("咳咳咳"), (std::vector<std::string>{"咳\x01", "咳咳"}));
