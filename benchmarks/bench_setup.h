@@ -33,6 +33,7 @@ class ProgramOnFolder {
     ProgramOnFolder& operator=(const ProgramOnFolder&) = delete;
 
     shell::Form1& form() { return program_.Form1(); }
+    compat::Form2& form2() { return program_.Form2(); }
 
   private:
     forms::MemoryClipboard clipboard_;

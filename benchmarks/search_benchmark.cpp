@@ -343,10 +343,11 @@ int CheckSearchForms() {
         f.Text1.SetText(key);
         f.Label11.UserClick();
     }
+    const size_t checks = RunCompatibilityChecks(program);
     f.Query().SetFormTrace(nullptr);
-    std::cout << prefixes.size() << " keystrokes and " << keys.size() << " searches: " << compared
-              << " queries in another form, " << rows << " rows, " << differ
-              << " with different rows\n";
+    std::cout << prefixes.size() << " keystrokes, " << keys.size() << " searches and " << checks
+              << " compatibility checks: " << compared << " queries in another form, " << rows
+              << " rows, " << differ << " with different rows\n";
     return differ;
 }
 

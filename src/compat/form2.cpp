@@ -1,6 +1,7 @@
 #include "compat/form2.h"
 
 #include "shell/html_fragments.h"
+#include "store/gram_candidates.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::compat {
@@ -63,17 +64,20 @@ void Form2::Search() {
         page = kNoNames;
     }
     if (!Text2.Text().empty()) {
-        AppendInteractions("select * from q_manual where medicine_name like'%" + one + "%'", page);
+        const std::string has = "medicine_name like'%" + one + "%'";
+        AppendInteractions("select * from q_manual where " + has, has, WithoutBlanks(Text2.Text()),
+                           page);
     }
     if (!Text3.Text().empty()) {
         // The inserts that drug one has listed already are left out; with no drug one there
         // is nothing to leave out, and drug two's own texts are shown.
+        const std::string has = "medicine_name like'%" + two + "%'";
+        const std::string lacks = "medicine_name not like'%" + one + "%'";
         AppendInteractions(
             Text2.Text().empty()
-                ? "select * from q_manual where medicine_name like'%" + two + "%'"
-                : "select * from (select * from q_manual where medicine_name not like'%" + one +
-                      "%') where medicine_name like'%" + two + "%'",
-            page);
+                ? "select * from q_manual where " + has
+                : "select * from (select * from q_manual where " + lacks + ") where " + has,
+            Text2.Text().empty() ? has : lacks + " and " + has, WithoutBlanks(Text3.Text()), page);
     }
     if (page.empty()) {
         page = kNothingFound;
@@ -101,8 +105,17 @@ void Form2::AppendPairs(const std::string& one, const std::string& two, std::str
     rs.Close();
 }
 
-void Form2::AppendInteractions(const std::string& sql, std::string& page) {
-    store::Recordset& rs = Store().Query().Run(Store().Databases().DrugConnection, sql);
+void Form2::AppendInteractions(const std::string& sql, const std::string& condition,
+                               const std::string& typed, std::string& page) {
+    // The names are found by contains-scans of the long insert rows; where the character pairs
+    // match the rows, they name the candidates first: the same rows, in the same order.
+    const store::DatabaseConnection& drugs = Store().Databases().DrugConnection;
+    const std::string form =
+        drugs.SearchGramsCurrent()
+            ? store::InTableOrderPrefiltered("q_manual", condition, {"medicine_name"}, typed)
+            : std::string();
+    store::Recordset& rs =
+        form.empty() ? Store().Query().Run(drugs, sql) : Store().Query().Run(drugs, sql, form);
     while (!rs.EndOfSet()) {
         if (rs.IsPresent("interaction")) {
             page +=

@@ -30,8 +30,10 @@ class Form2 : public shell::SecondaryWindow {
   private:
     // The sections of every recorded pair of the two names, in either order.
     void AppendPairs(const std::string& one, const std::string& two, std::string& page);
-    // The interaction sections of the package inserts that `sql` finds.
-    void AppendInteractions(const std::string& sql, std::string& page);
+    // The interaction sections of the package inserts that `sql` finds: the inserts whose
+    // medicine_name meets `condition`, which must contain `typed` (the name as looked up).
+    void AppendInteractions(const std::string& sql, const std::string& condition,
+                            const std::string& typed, std::string& page);
 };
 
 }  // namespace zemorix::compat

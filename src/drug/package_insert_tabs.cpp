@@ -1,6 +1,7 @@
 // The package-insert tabs: the frame every tab shares (colours, the manual's record, the
 // header in front), and the ready-made answers that may take the place of the FAQ tab.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drug/control_text.h"
@@ -8,6 +9,7 @@
 #include "drug/package_insert_pages.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
+#include "store/gram_candidates.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::drug {
@@ -74,22 +76,30 @@ void DrugModule::ReplaceByReadyAnswers(std::string& page) {
     const std::string pureName = TrimBlanks(f.Text18.Text());
     // The pure name is a stored name: "%" and "_" in it stand for themselves.
     const store::ExactLike pure = store::ExactLikeValue(pureName);
-    std::vector<std::string> lookups;
+    // Each look-up with the name it holds: where the character pairs match the rows, they name
+    // the answers that can hold it, and the engine reads only those (the same rows, in the
+    // table's order, as the text gives).
+    const std::string from = "select * from q_ccmi where ";
+    std::vector<std::pair<std::string, std::string>> lookups;
     // Without a pure name the first two patterns would match every answer; none of the three
     // would name this drug.
     if (!pureName.empty()) {
         lookups = {
-            "select * from q_ccmi where medicine_name like '%" + pure.text + "%'" +
-                pure.escapeClause,
-            "select * from q_ccmi where medicine_name like '" + pure.text + "%'" +
-                pure.escapeClause,
-            "select * from q_ccmi where medicine_name like " + store::QuotedExactLike(pureName),
+            {"medicine_name like '%" + pure.text + "%'" + pure.escapeClause, pureName},
+            {"medicine_name like '" + pure.text + "%'" + pure.escapeClause, pureName},
+            {"medicine_name like " + store::QuotedExactLike(pureName), pureName},
         };
     }
-    lookups.push_back("select * from q_ccmi where medicine_name like " +
-                      store::QuotedExactLike(f.Text19.Text()));
-    for (std::string& sql : lookups) {
-        store::Recordset& answers = f.Query().Run(f.Databases().DrugConnection, std::move(sql));
+    lookups.emplace_back("medicine_name like " + store::QuotedExactLike(f.Text19.Text()),
+                         f.Text19.Text());
+    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+    for (const auto& [condition, name] : lookups) {
+        const std::string form =
+            drugs.SearchGramsCurrent()
+                ? store::InTableOrderPrefiltered("q_ccmi", condition, {"medicine_name"}, name)
+                : std::string();
+        store::Recordset& answers = form.empty() ? f.Query().Run(drugs, from + condition)
+                                                 : f.Query().Run(drugs, from + condition, form);
         if (answers.RecordCount() != 0) {
             page = answers.Field("content");
         }

@@ -1,73 +1,9 @@
 #include "search/engine_forms.h"
 
-#include <algorithm>
-
 #include "store/database_connection.h"
-#include "store/search_grams.h"
-#include "store/sql_quote.h"
+#include "store/gram_candidates.h"
 
 namespace zemorix::search {
-
-using store::SqlValue;
-
-namespace {
-
-// How many literal parts of a key, and pairs of a part, the candidates are taken from.
-constexpr size_t kPartsUsed = 4;
-constexpr size_t kPairsPerPart = 6;
-
-// The literal parts of a like pattern, each as its characters.
-std::vector<std::vector<std::string>> LiteralParts(std::string_view key) {
-    std::vector<std::vector<std::string>> parts(1);
-    for (std::string& character : store::GramCharacters(key)) {
-        if (character == "%" || character == "_") {
-            if (!parts.back().empty()) {
-                parts.emplace_back();
-            }
-        } else {
-            parts.back().push_back(std::move(character));
-        }
-    }
-    if (parts.back().empty()) {
-        parts.pop_back();
-    }
-    // The longest parts narrow the most.
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    if (parts.size() > kPartsUsed) {
-        parts.resize(kPartsUsed);
-    }
-    return parts;
-}
-
-// Rowids of the source's rows that hold every pair of `part`; a single character is any pair
-// that begins with it (every character begins one, the last with the end mark).
-std::string PartCandidates(int source, const std::vector<std::string>& part) {
-    const std::string from = "select doc from " + std::string(store::kSearchGramTable) +
-                             " where source = " + std::to_string(source) + " and gram ";
-    if (part.size() == 1) {
-        const std::string first = SqlValue(part[0]);
-        return from + ">= '" + first + "' and gram <= '" + first + "' || char(1114111)";
-    }
-    // Any of the pairs narrows the rows to a superset of the matches; a few, spread over the
-    // part, narrow them enough and keep the query within the engine's limits for a long key.
-    const size_t count = part.size() - 1;
-    const size_t used = std::min(count, kPairsPerPart);
-    std::vector<std::string> pairs;
-    for (size_t n = 0; n < used; ++n) {
-        const size_t i = used == 1 ? 0 : n * (count - 1) / (used - 1);
-        pairs.push_back(part[i] + part[i + 1]);
-    }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    std::string sql;
-    for (const std::string& pair : pairs) {
-        sql += (sql.empty() ? "" : " intersect ") + from + "= '" + SqlValue(pair) + "'";
-    }
-    return sql;
-}
-
-}  // namespace
 
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order) {
     // "limit -1" (no limit) keeps the inner order, which the engine would otherwise be free to
@@ -78,31 +14,9 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
            " limit -1) as k cross join " + t + " as t on t.rowid = k.zemorix_key";
 }
 
-std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
-                           std::string_view key) {
-    const std::vector<std::vector<std::string>> parts = LiteralParts(key);
-    if (parts.empty()) {
-        return {};
-    }
-    std::string sql;
-    for (std::string_view column : columns) {
-        const store::GramSource* source = store::FindGramSource(table, column);
-        if (source == nullptr) {
-            return {};
-        }
-        std::string all;
-        for (const std::vector<std::string>& part : parts) {
-            all += (all.empty() ? "" : " intersect ") + std::string("select doc from (") +
-                   PartCandidates(source->id, part) + ")";
-        }
-        sql += (sql.empty() ? "" : " union ") + std::string("select doc from (") + all + ")";
-    }
-    return sql;
-}
-
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key) {
-    const std::string candidates = GramCandidates(table, columns, key);
+    const std::string candidates = store::GramCandidates(table, columns, key);
     if (candidates.empty()) {
         return KeySorted(table, condition, order);
     }
@@ -115,13 +29,8 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
                                  std::string_view key) {
-    auto known = hasGrams_.find(connection.handle());
-    if (known == hasGrams_.end()) {
-        known = hasGrams_.emplace(connection.handle(), store::HasSearchGrams(connection.handle()))
-                    .first;
-    }
-    return known->second ? Prefiltered(table, condition, order, columns, key)
-                         : KeySorted(table, condition, order);
+    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, order, columns, key)
+                                           : KeySorted(table, condition, order);
 }
 
 }  // namespace zemorix::search

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +22,6 @@ namespace zemorix::search {
 // plain text.
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order);
 
-// The rows of TABLE in which one of `columns` holds every literal part of `key` (the key as
-// typed: "%" and "_" are its wildcards), as a subquery of rowids from the character pairs of
-// search_gram: a superset of the rows that "like '%key%'" matches on those columns. Empty
-// when the key has no literal part or a column has no pairs.
-std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
-                           std::string_view key);
-
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
 // names are tested by the condition, then sorted by key as above. Without candidates,
@@ -37,16 +29,13 @@ std::string GramCandidates(std::string_view table, const std::vector<std::string
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key);
 
-// Prefiltered where the database holds the character pairs, else KeySorted; whether it does
-// is asked once per database.
+// Prefiltered where the database holds character pairs built from its current rows, else
+// KeySorted.
 class QueryForms {
   public:
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
                          const std::vector<std::string_view>& columns, std::string_view key);
-
-  private:
-    std::map<sqlite3*, bool> hasGrams_;
 };
 
 }  // namespace zemorix::search

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "store/connection_string.h"
+#include "store/derived_check.h"
 #include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
 #include "store/read_only_vfs.h"
@@ -203,6 +204,9 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     // Sorts and temporary results stay in memory: the program writes no file, not even a
     // temporary one.
     Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
+    // Rows added or changed by another tool after the pairs were written would be missing
+    // from them; checked once per open, beside start-up, before any search uses them.
+    searchGramsCurrent_ = CheckSearchGramsInBackground(path_);
     statements_ = std::make_unique<StatementCache>(db_.get());
 }
 

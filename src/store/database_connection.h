@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -35,12 +36,18 @@ class DatabaseConnection {
     // True when the PINYIN indexes had to be rebuilt in an in-memory copy.
     bool RebuiltInMemory() const { return rebuiltInMemory_; }
 
+    // True when the search's character pairs were built from the rows the file holds now (their
+    // sources' fingerprints, checked from the open on); otherwise the search must not use them.
+    // Waits for the check when it has not finished yet.
+    bool SearchGramsCurrent() const { return searchGramsCurrent_.get(); }
+
   private:
     std::string name_;
     std::string path_;
     SqliteHandle db_;
     std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
     bool rebuiltInMemory_ = false;
+    std::shared_future<bool> searchGramsCurrent_;
 };
 
 }  // namespace zemorix::store

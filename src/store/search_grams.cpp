@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "store/derived_fingerprint.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::store {
@@ -21,12 +22,39 @@ StatementHandle Prepare(sqlite3* db, const std::string& sql) {
     return StatementHandle(raw);
 }
 
+// The source tables of the pairs, each with its paired columns, for the tables that `accept`
+// takes.
+template <typename Accept>
+std::vector<DerivedSource> SourcesWhere(Accept accept) {
+    std::vector<DerivedSource> sources;
+    for (const GramSource& source : SearchGramSources()) {
+        if (!accept(source)) {
+            continue;
+        }
+        if (sources.empty() || sources.back().table != source.table) {
+            sources.push_back({std::string(source.table), {}});
+        }
+        sources.back().columns.emplace_back(source.column);
+    }
+    return sources;
+}
+
+bool HasTable(sqlite3* db, std::string_view table) {
+    StatementHandle probe =
+        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(probe.get()) == SQLITE_ROW;
+}
+
 }  // namespace
 
 const std::vector<GramSource>& SearchGramSources() {
     // The columns that the keyword search matches with contains-patterns on the two large
     // tables, and the brand columns of the suggestions, which no order-keeping index serves.
-    // The small tables (synonyms, articles) are read faster than looked up.
+    // The compatibility window's contains-scans of the package inserts' names, whose rows are
+    // long, and the ready answers' look-ups by name, which must keep the table's order. The
+    // small tables (synonyms, articles, pairs) are read faster than looked up.
     static const std::vector<GramSource> sources = {
         {1, "ktrx02", "d_disease", "name"},
         {2, "ktrx02", "d_disease", "keyword"},
@@ -36,6 +64,8 @@ const std::vector<GramSource>& SearchGramSources() {
         {6, "ktrx03", "q_medicine", "disease_keywords"},
         {7, "ktrx03", "q_medicine", "overview"},
         {8, "ktrx03", "q_medicine", "brand_pinyin_short_name"},
+        {9, "ktrx03", "q_manual", "medicine_name"},
+        {10, "ktrx03", "q_ccmi", "medicine_name"},
     };
     return sources;
 }
@@ -118,13 +148,19 @@ void WriteSearchGrams(sqlite3* db, std::string_view database) {
             Fail(db, source.table);
         }
     }
+    RecordFingerprints(db, kSearchGramTable, SourcesWhere([&](const GramSource& source) {
+                           return source.database == database;
+                       }));
 }
 
-bool HasSearchGrams(sqlite3* db) {
-    StatementHandle probe =
-        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" +
-                        std::string(kSearchGramTable) + "'");
-    return sqlite3_step(probe.get()) == SQLITE_ROW;
+bool SearchGramsCurrent(sqlite3* db) {
+    try {
+        return FingerprintsMatch(db, kSearchGramTable, SourcesWhere([&](const GramSource& source) {
+                                     return HasTable(db, source.table);
+                                 }));
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 }  // namespace zemorix::store

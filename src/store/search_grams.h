@@ -14,7 +14,8 @@ namespace zemorix::store {
 // with ASCII letters in lower case as `like` compares them. A row whose column contains a
 // literal text then holds every pair of it, so those pairs find a superset of the rows the
 // pattern matches; the query itself still decides. The writers of the databases build the
-// table; a database without it is searched by its queries alone.
+// table and record the fingerprints of its sources beside it; a database without it, or whose
+// rows have changed since it was built, is searched by its queries alone.
 inline constexpr const char* kSearchGramTable = "search_gram";
 // Pairs the last character of a text, so that every character begins a pair.
 inline constexpr std::string_view kGramEnd = "\x01";
@@ -35,10 +36,12 @@ std::vector<std::string> GramCharacters(std::string_view text);
 // The distinct pairs of a text, sorted.
 std::vector<std::string> TextGrams(std::string_view text);
 
-// Creates and fills search_gram in a database being written ("ktrx02", ...), from its rows.
-// Throws std::runtime_error with the engine's message.
+// Creates and fills search_gram in a database being written ("ktrx02", ...), from its rows,
+// and records the fingerprints of its source tables. Throws std::runtime_error with the
+// engine's message.
 void WriteSearchGrams(sqlite3* db, std::string_view database);
-// Whether an open database holds search_gram.
-bool HasSearchGrams(sqlite3* db);
+// Whether an open database holds search_gram, built from exactly the rows it holds now: every
+// source table of the pairs that the database has still has its recorded fingerprint.
+bool SearchGramsCurrent(sqlite3* db);
 
 }  // namespace zemorix::store

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "compat/form2.h"
 #include "search/engine_forms.h"
+#include "store/gram_candidates.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
 #include "test_databases.h"
@@ -149,6 +151,77 @@ INSTANTIATE_TEST_SUITE_P(Databases, EngineForms, ::testing::Values(true, false),
                              return info.param ? "WithGrams" : "WithoutGrams";
                          });
 
+// The compatibility window's look-ups of package inserts by a name they contain.
+TEST(CompatibilityForms, LookUpsReturnWhatTheirTextsReturn) {
+    for (const bool withGrams : {true, false}) {
+        SCOPED_TRACE(withGrams ? "with pairs" : "without pairs");
+        std::string folder = testing::FixtureDatabases("windows");
+        if (!withGrams) {
+            const fs::path copy = fs::path(folder).parent_path() / "windows-nograms";
+            fs::remove_all(copy);
+            fs::copy(folder, copy);
+            sqlite3* raw = nullptr;
+            sqlite3_open((copy / "ktrx03.dat").c_str(), &raw);
+            store::SqliteHandle db(raw);
+            sqlite3_exec(raw, "DROP TABLE search_gram", nullptr, nullptr, nullptr);
+            folder = copy.string();
+        }
+        testing::LoadedForm loaded(folder);
+        loaded.form->Label5.UserClick();
+        compat::Form2& form2 = loaded.program->Form2();
+        // Names in either entry, alone or both, contained, with blanks, an apostrophe, Latin
+        // case, wildcards and names found nowhere.
+        const char* const pairs[][2] = {
+            {"华法林", "阿司匹林"}, {"阿司匹林", ""},           {"", "甲硝唑"},
+            {"片", "片"},           {"华法林", "华法林"},       {"John's", ""},
+            {"st john", "%"},       {"_硝", "阿%片"},           {"  华法林 ", "  "},
+            {"没有这种药", ""},     {"华法林阿司匹林", "对照"},
+        };
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(std::string(pair[0]) + " / " + pair[1]);
+            size_t prefiltered = 0;
+            loaded.form->Query().SetFormTrace([&](const store::DatabaseConnection& connection,
+                                                  const std::string& text,
+                                                  const std::string& executed) {
+                SCOPED_TRACE(text);
+                EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+                prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+            });
+            form2.Text2.SetText(pair[0]);
+            form2.Text3.SetText(pair[1]);
+            form2.Search();
+            loaded.form->Query().SetFormTrace(nullptr);
+            EXPECT_EQ(prefiltered > 0, withGrams);
+        }
+    }
+}
+
+// The FAQ tab's look-ups of ready answers, for every drug of every initial of the fixture.
+TEST(ReadyAnswerForms, LookUpsReturnWhatTheirTextsReturn) {
+    testing::LoadedForm loaded(testing::FixtureDatabases("drug"));
+    shell::Form1& f = *loaded.form;
+    size_t compared = 0;
+    size_t prefiltered = 0;
+    f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
+                               const std::string& executed) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+        ++compared;
+        prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+    });
+    f.Label3.UserClick();
+    for (int initial = 0; initial < f.Combo1.ListCount(); ++initial) {
+        f.Combo1.UserSelect(initial);
+        for (int drug = 0; drug < f.List6.ListCount(); ++drug) {
+            f.List6.UserSelect(drug);
+            f.Label15.UserClick();
+        }
+    }
+    f.Query().SetFormTrace(nullptr);
+    EXPECT_GT(compared, 0u);
+    EXPECT_EQ(prefiltered, compared);
+}
+
 TEST(SearchGrams, EveryCharacterBeginsAPairInLowerCaseLatin) {
     EXPECT_EQ(store::TextGrams("Ab咳"), (std::vector<std::string>{"ab", "b咳", "咳\x01"}));
     EXPECT_EQ(store::TextGrams("咳咳咳"), (std::vector<std::string>{"咳\x01", "咳咳"}));
@@ -156,9 +229,9 @@ TEST(SearchGrams, EveryCharacterBeginsAPairInLowerCaseLatin) {
 }
 
 TEST(SearchGrams, CandidatesNeedEveryLiteralPart) {
-    EXPECT_EQ(GramCandidates("d_disease", {"keyword"}, "%_%"), "");
-    EXPECT_EQ(GramCandidates("n_news", {"news_key"}, "咳"), "");  // a column without pairs
-    const std::string parts = GramCandidates("d_disease", {"keyword"}, "咳%痰嗽");
+    EXPECT_EQ(store::GramCandidates("d_disease", {"keyword"}, "%_%"), "");
+    EXPECT_EQ(store::GramCandidates("n_news", {"news_key"}, "咳"), "");  // a column without pairs
+    const std::string parts = store::GramCandidates("d_disease", {"keyword"}, "咳%痰嗽");
     EXPECT_NE(parts.find(">= '咳'"), std::string::npos) << parts;
     EXPECT_NE(parts.find("= '痰嗽'"), std::string::npos) << parts;
 }

@@ -1,0 +1,246 @@
+// A derived table (the search's character pairs) is used only while its sources hold the rows it
+// was built from. Rows added or changed afterwards by another tool must never make a search or a
+// suggestion list shorter than its query text gives.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drive/script_driver.h"
+#include "store/database_connection.h"
+#include "store/derived_fingerprint.h"
+#include "store/medical_databases.h"
+#include "store/pinyin_collation.h"
+#include "store/sqlite_handles.h"
+#include "test_databases.h"
+
+namespace zemorix::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Execute(const fs::path& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    SqliteHandle db(raw);
+    RegisterPinyinCollation(raw);
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(raw) << "\n"
+        << sql;
+}
+
+// A copy of the sample databases, altered by plain SQL after they were built.
+fs::path AlteredSample(const std::string& name, const std::string& diseaseSql,
+                       const std::string& drugSql) {
+    const fs::path folder = fs::temp_directory_path() /
+                            ("zemorix-test-" + std::to_string(::getpid())) / ("derived-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder.parent_path());
+    fs::copy(ZEMORIX_SAMPLE_DB_DIR, folder);
+    if (!diseaseSql.empty()) {
+        Execute(folder / "ktrx02.dat", diseaseSql);
+    }
+    if (!drugSql.empty()) {
+        Execute(folder / "ktrx03.dat", drugSql);
+    }
+    return folder;
+}
+
+std::string Drive(const fs::path& folder, const std::string& script) {
+    testing::LoadedForm loaded(folder.string());
+    std::ostringstream out;
+    std::ostringstream errors;
+    drive::ScriptDriver driver(*loaded.program, loaded.clipboard, loaded.windows, out);
+    std::istringstream in(script);
+    EXPECT_EQ(driver.Run(in, errors), 0) << errors.str();
+    return out.str();
+}
+
+// Every column of every row of a query, as text.
+std::vector<std::string> Rows(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sql;
+    StatementHandle statement(raw);
+    std::vector<std::string> rows;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(raw); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+            row += text != nullptr ? std::string(text) + "|" : "<null>|";
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The search keys and the typed prefixes of the tour; "安莫" and "肺炎" name rows of the sample.
+const char* const kKeys[] = {"肺炎", "咳嗽", "头痛", "安莫", "阿莫西林", "胶囊", "a", "fy"};
+
+std::string Tour() {
+    std::string script = "trace sql on\n";
+    for (const char* key : kKeys) {
+        script += "type Text1 " + std::string(key) +
+                  "\nprint List1\nclick Label11\nprint Option1\nprint Option2\nprint Option3\n"
+                  "print List2\nprint List3\nprint List5\n";
+    }
+    return script;
+}
+
+struct Alteration {
+    const char* name;
+    const char* diseaseSql;
+    const char* drugSql;
+};
+
+// Rows appended (the sample four times over, as another scaler would make it), a text changed
+// in place (the row count and the largest rowid stay as they were), a row deleted.
+const Alteration kAlterations[] = {
+    {"added",
+     "insert into d_disease select * from d_disease; "
+     "insert into d_disease select * from d_disease",
+     "insert into q_medicine select * from q_medicine; "
+     "insert into q_medicine select * from q_medicine"},
+    {"changed",
+     "update d_disease set keyword = keyword || '肺炎' where rowid = (select max(rowid) from "
+     "d_disease where keyword not like '%肺炎%')",
+     "update q_medicine set name = '安莫新品胶囊' where rowid = 3"},
+    {"deleted", "", "delete from q_medicine where rowid = (select min(rowid) from q_medicine)"},
+};
+
+class DerivedTables : public ::testing::TestWithParam<Alteration> {};
+
+TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
+    const Alteration& alteration = GetParam();
+    const fs::path altered =
+        AlteredSample(alteration.name, alteration.diseaseSql, alteration.drugSql);
+    testing::LoadedForm loaded(altered.string());
+    shell::Form1& f = *loaded.form;
+
+    size_t compared = 0;
+    size_t untouchedPairs = 0;
+    f.Query().SetFormTrace([&](const DatabaseConnection& connection, const std::string& text,
+                               const std::string& executed) {
+        SCOPED_TRACE(text);
+        // The pairs of an altered database are not used; an untouched one keeps its own.
+        const bool altered = *(connection.name() == "DiseaseConnection" ? alteration.diseaseSql
+                                                                        : alteration.drugSql);
+        const bool usesPairs = executed.find("search_gram") != std::string::npos;
+        EXPECT_FALSE(altered && usesPairs) << executed;
+        untouchedPairs += usesPairs ? 1 : 0;
+        EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+        ++compared;
+    });
+    for (const char* key : kKeys) {
+        f.Text1.SetText("");
+        f.Text1.SetText(key);
+        f.Text10.SetText("");
+        f.Text10.SetText(key);
+    }
+    f.Query().SetFormTrace(nullptr);
+    EXPECT_GT(compared, 0u);
+    EXPECT_EQ(untouchedPairs > 0, !*alteration.diseaseSql || !*alteration.drugSql);
+
+    // The table itself gives the same output as the plain queries: the copy without it shows
+    // byte for byte what the altered copy shows.
+    const fs::path without =
+        AlteredSample(std::string(alteration.name) + "-without",
+                      std::string(alteration.diseaseSql) + (*alteration.diseaseSql ? ";" : "") +
+                          "drop table search_gram",
+                      std::string(alteration.drugSql) + (*alteration.drugSql ? ";" : "") +
+                          "drop table search_gram");
+    const std::string output = Drive(altered, Tour());
+    EXPECT_EQ(output, Drive(without, Tour()));
+    EXPECT_NE(output.find("Option1.Caption = 相关疾病("), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, DerivedTables, ::testing::ValuesIn(kAlterations),
+                         [](const ::testing::TestParamInfo<Alteration>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(DerivedTablesOfAFreshBuild, AreUsedWhereTheyExist) {
+    const auto databases = MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
+    EXPECT_TRUE(databases->DiseaseConnection.SearchGramsCurrent());
+    EXPECT_TRUE(databases->DrugConnection.SearchGramsCurrent());
+}
+
+TEST(DerivedTablesOfAFreshBuild, TheSampleCountsOfTheIssueHold) {
+    // Four times the rows: every search count and suggestion list four times as long.
+    const fs::path altered =
+        AlteredSample("counts", kAlterations[0].diseaseSql, kAlterations[0].drugSql);
+    const std::string script =
+        "type Text1 安莫\nprint List1.ListCount\ntype Text1 肺炎\n"
+        "click Label11\nprint Option1.Caption\nprint Option2.Caption\n";
+    const std::string once = Drive(ZEMORIX_SAMPLE_DB_DIR, script);
+    const std::string fourfold = Drive(altered, script);
+    EXPECT_EQ(
+        once,
+        "List1.ListCount = 1\nOption1.Caption = 相关疾病(1)\nOption2.Caption = 相关药品(12)\n");
+    EXPECT_EQ(
+        fourfold,
+        "List1.ListCount = 4\nOption1.Caption = 相关疾病(4)\nOption2.Caption = 相关药品(48)\n");
+    EXPECT_EQ(
+        fourfold,
+        Drive(AlteredSample("counts-without",
+                            std::string(kAlterations[0].diseaseSql) + ";drop table search_gram",
+                            std::string(kAlterations[0].drugSql) + ";drop table search_gram"),
+              script));
+}
+
+TEST(DerivedFingerprint, CatchesEveryKindOfChange) {
+    const fs::path folder = AlteredSample("fingerprint", "", "");
+    const fs::path file = folder / "ktrx02.dat";
+    Execute(file, "create table t (a text, b text); insert into t values ('x', 'y'), ('z', null)");
+    const std::vector<DerivedSource> sources = {{"t", {"a", "b"}}};
+    const auto matches = [&] {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        SqliteHandle db(raw);
+        return FingerprintsMatch(raw, "d", sources);
+    };
+    Execute(file, "create table d (x)");
+    EXPECT_FALSE(matches());  // nothing recorded
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.c_str(), &raw);
+        SqliteHandle db(raw);
+        RecordFingerprints(raw, "d", sources);
+    }
+    EXPECT_TRUE(matches());
+    // Each change below is undone before the next; each alone must be caught.
+    const char* const changes[][2] = {
+        {"update t set b = 'Y' where a = 'x'", "update t set b = 'y' where a = 'x'"},
+        {"update t set b = '' where a = 'z'", "update t set b = null where a = 'z'"},
+        {"update t set a = 'z', b = null where rowid = 1; update t set a = 'x', b = 'y' where "
+         "rowid = 2",
+         "update t set a = 'x', b = 'y' where rowid = 1; update t set a = 'z', b = null where "
+         "rowid = 2"},
+        {"insert into t values ('w', 'v')", "delete from t where a = 'w'"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change[0]);
+        Execute(file, change[0]);
+        EXPECT_FALSE(matches());
+        Execute(file, change[1]);
+    }
+    // A change that leaves the source's rows as they were (rowids included) is no change.
+    EXPECT_TRUE(matches());
+    Execute(file, "delete from t where a = 'z'; insert into t values ('z', null)");
+    EXPECT_TRUE(matches());  // the same rowid 2 again, as the engine reuses the largest
+    // The table recorded with other columns than this program pairs.
+    EXPECT_FALSE([&] {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        SqliteHandle db(raw);
+        return FingerprintsMatch(raw, "d", {{"t", {"a"}}});
+    }());
+    Execute(file, "drop table d");
+    EXPECT_FALSE(matches());
+}
+
+}  // namespace
+}  // namespace zemorix::store
