@@ -15,8 +15,9 @@ struct RunBudget {
 };
 
 // The budget for reading sources of `sourceBytes` in all: generous for an intact file (a
-// gigabyte of address space and ten seconds, plus 8 bytes and a millisecond per kilobyte of
-// source), far below what a damaged one can make libmdb take when it runs away.
+// gigabyte of address space and five seconds, plus 8 bytes and a millisecond per kilobyte of
+// source, a rate forty times below the importer's), far below what a damaged one can make libmdb
+// take when it runs away.
 RunBudget BudgetFor(std::uint64_t sourceBytes);
 
 // Runs `work` in a child process held to `budget` and returns its exit status. When the child

@@ -132,7 +132,12 @@ int main(int argc, char** argv) {
                    "import it.\n";
             return 1;
         } catch (const std::exception& error) {
-            std::cerr << "zemorix-import: 导入失败 import failed: " << error.what() << "\n";
+            std::cerr << "zemorix-import: 导入失败：读取或写入时出错（" << error.what()
+                      << "），源文件可能已损坏。请重新复制原始数据库文件后再导入。\n"
+                         "zemorix-import: Import failed: an error while reading or writing ("
+                      << error.what()
+                      << "); the source file may be damaged. Copy the original database file "
+                         "again, then import it.\n";
             return 1;
         }
         return 0;
