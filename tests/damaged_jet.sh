@@ -38,7 +38,7 @@ check() {
     grep -qF -- "$chinese" "$work/$name.err" || ok=no
     grep -qF -- "$english" "$work/$name.err" || ok=no
     ! ls "$target"* > /dev/null 2>&1 || ok=no
-    echo "| $name | $status | $((ms / 1000)).$(printf %03d $((ms % 1000))) | $memory | $(head -1 "$work/$name.err" | sed "s|$work/||g") |"
+    echo "| $name | $status | $((ms / 1000)).$(printf %03d $((ms % 1000))) | $memory | $(grep -m1 "^zemorix-import" "$work/$name.err" | sed "s|$work/||g") |"
     if [ "$ok" != yes ]; then
         echo "FAIL $name"; cat "$work/$name.err"; ls "$target"* 2> /dev/null
         failures=$((failures + 1))

@@ -89,9 +89,9 @@ TEST_F(PageBoundTest, AWriteNotDoneInTimeGivesWayToANoticeInAFreshRenderer) {
         kPatienceMs));
     EXPECT_TRUE(PageShows(QStringLiteral("秒内没有显示出来")));
     EXPECT_NE(Page().page()->renderProcessPid(), renderer);
+    Screenshot("page-notice.png");
     Page().SetLayoutBound(4000);
     ExpectNextPageShows();
-    Screenshot("page-notice.png");
 }
 
 TEST_F(PageBoundTest, OnlyTheLastOfPagesWrittenInARowShows) {
