@@ -59,8 +59,10 @@ TEST_F(PageBoundTest, PagesBeyondTheBoundsShowANoticeAndTheNextPageShows) {
     }
 }
 
-// Pages within the bounds show as written, however deep or long.
+// Pages within the bounds show as written, however deep or long. (The time bound is another
+// matter: on a busy machine a 7 MB page may take longer than it allows.)
 TEST_F(PageBoundTest, PagesWithinTheBoundsShowAsWritten) {
+    Page().SetLayoutBound(120000);
     std::string deep;
     for (int i = 0; i < 4000; ++i) {
         deep += "<div>";
