@@ -7,7 +7,7 @@
 # other outcome is a finding (its file is kept in WORKDIR/findings) and fails the run.
 set -uo pipefail
 import=$1 fixtures=$2 work=$3 count=${4:-240}
-rm -rf "$work" && mkdir -p "$work/findings"
+rm -rf "$work" && mkdir -p "$work/findings"  # WORKDIR/outcomes lists every run
 RANDOM=22
 timing=no
 /usr/bin/time -f %M true 2> /dev/null && timing=yes
@@ -16,34 +16,44 @@ kinds=(cut flip zero fill)
 
 # damage KIND SOURCE OUT: a damaged copy of SOURCE.
 damage() {
-    local kind=$1 source=$2 out=$3 size page pages at i
+    local kind=$1 source=$2 out=$3 size page pages at i r byte pattern times
     size=$(stat -c %s "$source")
     cp "$source" "$out"
     page=4096
     [ "$(od -An -tu1 -j20 -N1 "$source" | tr -d ' ')" = 0 ] && page=2048
     pages=$((size / page))
-    random() { echo $(((RANDOM << 15 | RANDOM) % $1)); }
+    # RANDOM only ever in this shell: a subshell would draw from a seed of its own.
+    random() { r=$(((RANDOM << 15 | RANDOM) % $1)); }
     case $kind in
         cut)  # half of them at a page's end, which the check of the file's shape lets pass
-            at=$((page + $(random $((size - page)))))
+            random $((size - page))
+            at=$((page + r))
             [ $((RANDOM % 2)) -eq 0 ] && at=$((at / page * page))
             truncate -s "$at" "$out" ;;
         flip)
-            for i in $(seq $((1 + RANDOM % 16))); do
-                at=$((page + $(random $((size - page)))))
-                printf "\\x$(printf %02x $((RANDOM % 256)))" |
+            times=$((1 + RANDOM % 16))
+            for ((i = 0; i < times; ++i)); do
+                random $((size - page))
+                at=$((page + r)) byte=$((RANDOM % 256))
+                printf "\\x$(printf %02x "$byte")" |
                     dd of="$out" bs=1 seek="$at" conv=notrunc 2> /dev/null
             done ;;
         zero)
-            for i in $(seq $((1 + RANDOM % 3))); do
+            times=$((1 + RANDOM % 3))
+            for ((i = 0; i < times; ++i)); do
                 dd if=/dev/zero of="$out" bs="$page" seek=$((1 + RANDOM % (pages - 1))) count=1 \
                     conv=notrunc 2> /dev/null
             done ;;
         fill)
-            for i in $(seq $((1 + RANDOM % 3))); do
-                head -c "$page" /dev/urandom > "$out.page"
-                [ $((RANDOM % 2)) -eq 0 ] && tr '\0-\377' '\377' < "$out.page" > "$out.ff" &&
-                    mv "$out.ff" "$out.page"
+            times=$((1 + RANDOM % 3))
+            for ((i = 0; i < times; ++i)); do
+                # one byte over the page, or a repeated pattern of four
+                byte=$((RANDOM % 256)) pattern=$RANDOM
+                if [ $((RANDOM % 2)) -eq 0 ]; then
+                    head -c "$page" /dev/zero | tr '\0' "\\$(printf %03o "$byte")"
+                else
+                    yes "$(printf '%04x' "$pattern")" | tr -d '\n' | head -c "$page"
+                fi > "$out.page"
                 dd if="$out.page" of="$out" bs="$page" seek=$((1 + RANDOM % (pages - 1))) \
                     count=1 conv=notrunc 2> /dev/null
                 rm -f "$out.page"
@@ -101,6 +111,8 @@ for n in $(seq "$count"); do
         outcome="FINDING: status $status"
     fi
     outcomes[$outcome]=$((${outcomes[$outcome]:-0} + 1))
+    echo "$n $kind of $(basename "$source"): status $status, $ms ms, $memory MB: $outcome" \
+        >> "$work/outcomes"
     if [[ $outcome == FINDING* ]]; then
         findings=$((findings + 1))
         cp "$file" "$work/findings/"
