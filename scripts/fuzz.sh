@@ -6,6 +6,8 @@
 #                                           (default 5), on the sample databases
 #   scripts/fuzz.sh decoder [SECONDS]        libFuzzer on the field decoder (default 60 s)
 #   scripts/fuzz.sh page [SECONDS]           libFuzzer on the pages composed from a record's fields
+#   scripts/fuzz.sh jet [COUNT]              the importer on COUNT (default 240) damaged variants
+#                                           of the Jet files in tests/fixtures/jet
 # A finding stops the run with its script (drive) or its input (libFuzzer) named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,8 +51,15 @@ case $what in
             exit 1
         fi
         ;;
+    jet)
+        count=${2:-240}
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+        cmake --build build -j"$jobs" --target zemorix-import
+        tools/fuzz/damaged_jet.sh build/bin/zemorix-import tests/fixtures/jet build/fuzz-jet \
+            "$count"
+        ;;
     *)
-        sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
 esac

@@ -208,6 +208,22 @@ odd_folder() {
     mv "$1" "$odd" && printf '%s' "$odd" > "$1.path"
 }
 folder_instead() { rm "$1/ktrx04.dat" && mkdir "$1/ktrx04.dat"; }
+meta_other_columns() {
+    sqlite3 "$1/ktrx04.dat" "drop table meta; create table meta (name text, note text)"
+}
+unreadable_link() { rm "$1/ktrx04.dat" && ln -s /proc/self/mem "$1/ktrx04.dat"; }
+# A program folder whose path is 1,000 bytes long (the engine's default limit is 512).
+long_folder() {
+    local long part
+    part=$(printf '临床资料%.0s' $(seq 16))  # 192 bytes
+    long="$(dirname "$1")"
+    while [ ${#long} -lt 900 ] || [ "$(printf '%s' "$long" | wc -c)" -lt 1000 ]; do
+        long="$long/$part"
+    done
+    long=$(printf '%s' "$long" | head -c 1000)
+    long=${long%/}
+    mkdir -p "$long" && mv "$1" "$long/DB" && printf '%s' "$long/DB" > "$1.path"
+}
 
 run_case "missing file" 1 "ktrx02.dat：文件不存在。" plain missing
 run_case "empty file" 1 "ktrx03.dat：文件是空的（0 字节）。" plain empty
@@ -224,6 +240,76 @@ run_case "read-only folder (journal and log beside)" 0 recovered read-only \
     read_only_with_log_and_journal
 run_case "folder with ; % ? # \\ and Chinese characters" 0 same plain odd_folder
 run_case "folder instead of file" 1 "ktrx04.dat：这是一个文件夹，不是数据库文件。" plain folder_instead
+run_case "meta with other columns" 1 "ktrx04.dat：meta 表的结构不对（应有 name 和 value 两列），不是本程序的数据库。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。（no such column: value）" plain meta_other_columns
+run_case "link to /proc/self/mem" 1 "ktrx04.dat：无法读取文件（Input/output error）" plain unreadable_link
+run_case "program folder of 1,000 bytes" 0 same plain long_folder
+
+# A database file changed while the program runs: the driver reads the diseases, the file changes
+# under it, then it reads them again. Cut short or rewritten in place, the file is never read
+# again (no signal, no mix of old and new rows: the user is told to restart); replaced by rename
+# or deleted, the open file keeps its old rows, which show as before.
+first='click Label1
+print List6.ListCount
+print Text12
+'
+second='select List6 1
+print Label10
+print WebBrowser1
+click Label1
+print List6
+click Label5
+type Form2.Text2 阿司匹林
+click Form2.Picture3
+print Form2.WebBrowser1
+close Form2
+'
+printf '%s%s' "$first" "$second" > "$work/changing"
+"$drive" --db "$work/reference/DB" "$work/changing" > "$work/changing.out" 2>&1
+changed_message="在程序运行时被改动或替换，已不能继续读取。请关闭程序后重新启动。"
+
+# while_running NAME EXPECTED CHANGE: EXPECTED is "same" (the output of the untouched databases)
+# or a text the output must hold.
+while_running() {
+    local name=$1 expected=$2 change=$3
+    local dir="$work/case$((${#rows[@]} + 1))"
+    fresh "$dir"
+    local db="$dir/DB" out="$dir/out" fifo="$dir/input" pid actual ok=yes seen
+    mkfifo "$fifo"
+    "$drive" --db "$db" < "$fifo" > "$out" 2>&1 &
+    pid=$!
+    exec 4> "$fifo"
+    printf '%s' "$first" >&4
+    for _ in $(seq 200); do
+        grep -q '^Text12 = ' "$out" && break
+        sleep 0.05
+    done
+    "$change" "$db/ktrx02.dat"
+    printf '%s' "$second" >&4
+    exec 4>&-
+    wait "$pid"
+    actual=$?
+    [ "$actual" -eq 0 ] || ok=no  # above 128: a signal
+    case $expected in
+        same) cmp -s "$out" "$work/changing.out" || ok=no ;;
+        *) grep -qF -- "$expected" "$out" || ok=no ;;
+    esac
+    seen=$(grep -m1 -E '^(无法|failed:)' "$out" | sed "s|$dir/||g; s|$work/||g")
+    [ -n "$seen" ] || seen="goes on; every list and page as before the change"
+    rows+=("| $name (while running) | $seen | $actual | (changed by the test) |")
+    if [ "$ok" != yes ]; then
+        echo "FAIL $name while running: status $actual, expected \"$expected\""
+        diff "$work/changing.out" "$out" | head -20
+        failures=$((failures + 1))
+    fi
+}
+cut_short() { truncate -s 4096 "$1"; }
+overwritten() { cp "$1" "$1.new" && cp "$1.new" "$1" && rm "$1.new"; }
+renamed_over() { cp "$1" "$1.new" && mv "$1.new" "$1"; }
+deleted() { rm "$1"; }
+while_running "cut short" "$changed_message" cut_short
+while_running "overwritten in place, same length" "$changed_message" overwritten
+while_running "replaced by rename" same renamed_over
+while_running "deleted" same deleted
 
 echo "| Case | What the user sees | Exit status | Nothing written |"
 echo "|---|---|---|---|"

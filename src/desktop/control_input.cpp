@@ -18,6 +18,7 @@
 #include "forms/list_view.h"
 #include "forms/tab_order.h"
 #include "forms/text_box.h"
+#include "forms/typed_text.h"
 #include "forms/web_view.h"
 #include "forms/window.h"
 
@@ -33,6 +34,21 @@ bool IsPassive(const forms::Control& control) {
 
 bool IsListKind(const forms::Control& control) {
     return control.Kind() == ControlKind::ListBox || control.Kind() == ControlKind::ListView;
+}
+
+// What the user typed or pasted into `edit`, without control characters; the entry shows the
+// same text at once, the caret where it was less what was dropped before it.
+std::string KeptTyping(QLineEdit& edit, const QString& text) {
+    std::string kept = forms::TypedText(text.toStdString());
+    const QString shown = QString::fromStdString(kept);
+    if (shown != text) {
+        const QString beforeCaret = text.left(edit.cursorPosition());
+        const int caret = static_cast<int>(
+            QString::fromStdString(forms::TypedText(beforeCaret.toStdString())).size());
+        edit.setText(shown);
+        edit.setCursorPosition(caret);
+    }
+    return kept;
 }
 
 }  // namespace
@@ -82,11 +98,10 @@ void ControlInput::ConnectSignals(forms::Control& control, QWidget& widget) {
     switch (control.Kind()) {
         case ControlKind::TextBox: {
             auto& box = static_cast<forms::TextBox&>(control);
-            connect(
-                static_cast<QLineEdit*>(&widget), &QLineEdit::textEdited, this,
-                [this, &box](const QString& text) {
-                    actions_.Deliver([&box, typed = text.toStdString()] { box.SetText(typed); });
-                });
+            auto* edit = static_cast<QLineEdit*>(&widget);
+            connect(edit, &QLineEdit::textEdited, this, [this, &box, edit](const QString& text) {
+                actions_.Deliver([&box, typed = KeptTyping(*edit, text)] { box.SetText(typed); });
+            });
             break;
         }
         case ControlKind::ListBox:
@@ -133,9 +148,10 @@ void ControlInput::ConnectSignals(forms::Control& control, QWidget& widget) {
             });
             if (auto* editable = dynamic_cast<forms::ComboBox*>(&control);
                 editable != nullptr && combo->lineEdit() != nullptr) {
-                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                        [this, editable](const QString& text) {
-                            actions_.Deliver([editable, typed = text.toStdString()] {
+                QLineEdit* edit = combo->lineEdit();
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this, editable, edit](const QString& text) {
+                            actions_.Deliver([editable, typed = KeptTyping(*edit, text)] {
                                 editable->SetText(typed);
                             });
                         });

@@ -66,7 +66,9 @@ void DeliveryBoundary::RunAtBoundary(const std::function<void()>& action,
         } catch (const store::QueryError& error) {
             failure = std::string("查询失败：") + error.what();
         } catch (const std::exception& error) {
-            failure = error.what();
+            // Nothing but the store's failures is expected here; the user still reads Chinese.
+            failure = std::string("操作没有完成（") + error.what() +
+                      "）。请重试；如果仍然出现，请重新启动程序。";
         }
     }
     // Reported once the model is idle again: the message box runs an event loop of its own.

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 
 #include "desktop/local_request_guard.h"
 #include "desktop/page_script.h"
+#include "shell/page_bound.h"
 
 namespace zemorix::desktop {
 namespace {
@@ -21,6 +23,14 @@ namespace {
 // The steps of the zoom, as browsers offer them.
 constexpr std::array<double, 13> kZoomSteps = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                                1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
+
+// A write that has run this long when the next one comes is given up at once, not waited for.
+constexpr qint64 kAbandonAfterMs = 500;
+
+// The end of a page write: the page is laid out before the write reports back, so that a page
+// the engine cannot lay out keeps the write from ending.
+const QString kLayOut = QStringLiteral(
+    "void (document.documentElement && document.documentElement.getBoundingClientRect());");
 
 void ContainSettings(QWebEngineSettings& settings) {
     // The page's own scripts never run: markup in a stored text is shown, never obeyed.
@@ -75,6 +85,17 @@ WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
     page_->scripts().insert(reading);
 
     connect(this, &QWebEngineView::loadFinished, this, [this] { OnLoadFinished(); });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRendererEnded(); });
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+        // The notice itself is never given up: it would only be written again.
+        if (writing_ && shown_ != slowNotice_) {
+            slowNotice_ =
+                DocumentWriteScript(shell::SlowPageNotice(std::max(1, layoutBoundMs_ / 1000))) +
+                ReadingStyleScript();
+            Restart(queued_ ? *queued_ : slowNotice_);
+        }
+    });
 }
 
 void WebPageView::StartBlank() {
@@ -89,12 +110,78 @@ void WebPageView::StartBlank() {
 }
 
 void WebPageView::WritePage(const std::string& page) {
-    QString script = DocumentWriteScript(page) + ReadingStyleScript();
+    const std::optional<std::string> notice = shell::OversizedPageNotice(page);
+    QString script = DocumentWriteScript(notice ? *notice : page) + ReadingStyleScript();
     if (!blankLoaded_) {
-        pendingScripts_.push_back(std::move(script));
+        // Only the last page written shows; the earlier ones would only delay it.
+        pendingScripts_.assign(1, std::move(script));
         return;
     }
-    RunProgramScript(script);
+    if (!writing_) {
+        Send(script);
+    } else if (writeClock_.elapsed() >= kAbandonAfterMs) {
+        Restart(script);
+    } else {
+        queued_ = std::move(script);  // replaces a page that never showed
+    }
+}
+
+void WebPageView::Send(const QString& script) {
+    shown_ = script;
+    queued_.reset();
+    writing_ = true;
+    const int serial = ++writeSerial_;
+    writeClock_.start();
+    watchdog_.start(layoutBoundMs_);
+    page_->runJavaScript(script + kLayOut, QWebEngineScript::ApplicationWorld,
+                         [this, serial](const QVariant&) { OnWritten(serial); });
+}
+
+void WebPageView::OnWritten(int serial) {
+    if (serial != writeSerial_ || !writing_) {
+        return;  // a write given up
+    }
+    writing_ = false;
+    watchdog_.stop();
+    if (queued_) {
+        const QString next = *queued_;
+        Send(next);
+    }
+}
+
+void WebPageView::Restart(const QString& script) {
+    writing_ = false;
+    ++writeSerial_;
+    watchdog_.stop();
+    queued_.reset();
+    shown_ = script;
+    blankLoaded_ = false;
+    pendingScripts_.assign(1, script);
+    const qint64 pid = page_->renderProcessPid();
+    restarting_ = true;
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+        return;  // the blank page loads again once the engine knows the renderer ended
+    }
+    OnRendererEnded();
+}
+
+void WebPageView::OnRendererEnded() {
+    // The page the view shows comes back in a new renderer (a renderer shared with another
+    // window's view ends for both).
+    if (!restarting_) {
+        writing_ = false;
+        ++writeSerial_;
+        watchdog_.stop();
+        blankLoaded_ = false;
+        pendingScripts_.assign(1, queued_ ? *queued_ : shown_);
+        queued_.reset();
+    }
+    restarting_ = false;
+    if (!blankStarted_) {
+        return;
+    }
+    page_->ExpectBlank();
+    setHtml(QString(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
 }
 
 void WebPageView::RunProgramScript(const QString& script,
@@ -140,11 +227,18 @@ void WebPageView::OnLoadFinished() {
         return;
     }
     blankLoaded_ = true;
-    for (const QString& script : pendingScripts_) {
-        RunProgramScript(script);
+    std::vector<QString> scripts;
+    scripts.swap(pendingScripts_);
+    for (const QString& script : scripts) {
+        if (!script.isEmpty()) {
+            Send(script);
+        }
     }
-    pendingScripts_.clear();
-    emit BlankPageLoaded();
+    // A blank page loaded again for a new renderer is no news to the program.
+    if (!blankAnnounced_) {
+        blankAnnounced_ = true;
+        emit BlankPageLoaded();
+    }
 }
 
 void WebPageView::contextMenuEvent(QContextMenuEvent* event) {

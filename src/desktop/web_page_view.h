@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWebEngineView>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,12 @@ namespace zemorix::desktop {
 // the network or from files outside the image folder, and the view never leaves the page the
 // program wrote. Reading is eased by a style sheet of the view's own (line height, a measure
 // for wide windows) that leaves the page's text as written.
+//
+// The view shows the page last written, or a short notice in its place: a page beyond the
+// bounds of shell::OversizedPageNotice never reaches the engine; a write still running when the
+// next comes is abandoned; a page the engine has not laid out within the layout bound is
+// given up, its renderer ended and started afresh, and the notice shown. A renderer that ends
+// for any reason comes back with the page the view shows.
 class WebPageView : public QWebEngineView {
     Q_OBJECT
   public:
@@ -33,6 +42,8 @@ class WebPageView : public QWebEngineView {
     bool BlankLoaded() const { return blankLoaded_; }
     // Replaces the page's content by `page`.
     void WritePage(const std::string& page);
+    // How long a page may take to be written and laid out (4 s unless a test shortens it).
+    void SetLayoutBound(int milliseconds) { layoutBoundMs_ = milliseconds; }
 
     // Scrolls the page by one screenful: down for `pages` > 0, up for `pages` < 0.
     void ScrollPages(int pages);
@@ -62,12 +73,29 @@ class WebPageView : public QWebEngineView {
 
   private:
     void OnLoadFinished();
+    // Runs the write of a page (a write script) and watches that it ends within the bound.
+    void Send(const QString& script);
+    void OnWritten(int serial);
+    // Ends the renderer that holds a write past its bound; the view comes back with `script`.
+    void Restart(const QString& script);
+    void OnRendererEnded();
 
     ContainedPage* page_;
     bool blankStarted_ = false;
     bool blankLoaded_ = false;
     double zoom_ = 1.0;
     std::vector<QString> pendingScripts_;
+    // The page write running in the engine, and the next one waiting for it.
+    bool writing_ = false;
+    int writeSerial_ = 0;
+    QElapsedTimer writeClock_;
+    QString shown_;  // the write script of the page the view shows or is writing
+    std::optional<QString> queued_;
+    QString slowNotice_;  // the write script of the notice for a page not laid out in time
+    QTimer watchdog_;
+    int layoutBoundMs_ = 4000;
+    bool restarting_ = false;
+    bool blankAnnounced_ = false;
 };
 
 }  // namespace zemorix::desktop

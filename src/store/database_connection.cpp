@@ -1,13 +1,18 @@
 #include "store/database_connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "store/connection_string.h"
 #include "store/derived_check.h"
+#include "store/engine_failure.h"
 #include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
 #include "store/read_only_vfs.h"
@@ -51,6 +56,37 @@ std::string NotAFile(const std::filesystem::file_status& status) {
     }
 }
 
+// The first bytes of the file, up to `length`. A file the system refuses to read (a device's
+// memory, a file the user may not read) is told apart from an empty one.
+size_t ReadHead(const std::string& path, char* out, size_t length) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        Fail(path, std::string("无法读取文件（") + std::strerror(errno) +
+                       "）。请确认文件存在并且当前用户可以读取它。");
+    }
+    size_t done = 0;
+    int failure = 0;
+    while (done < length) {
+        const ssize_t got = ::read(fd, out + done, length - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            failure = errno;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (failure != 0) {
+        Fail(path, std::string("无法读取文件（") + std::strerror(failure) +
+                       "）。这不是可以读取的数据库文件。" + kReinstall);
+    }
+    return done;
+}
+
 // Looks at the first bytes before SQLite does, to tell the user what the file really is.
 void CheckFileKind(const std::string& path) {
     std::error_code error;
@@ -60,13 +96,8 @@ void CheckFileKind(const std::string& path) {
                        ? "无法访问：" + error.message()
                        : NotAFile(status));
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Fail(path, "无法读取文件。");
-    }
     std::array<char, 100> head{};
-    file.read(head.data(), head.size());
-    const std::string_view bytes(head.data(), static_cast<size_t>(file.gcount()));
+    const std::string_view bytes(head.data(), ReadHead(path, head.data(), head.size()));
     if (bytes.substr(0, 32).find("Standard Jet DB") != std::string_view::npos ||
         bytes.substr(0, 32).find("Standard ACE DB") != std::string_view::npos) {
         Fail(path, "这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式。");
@@ -101,7 +132,7 @@ void CheckLength(sqlite3* db, const std::string& path) {
 
 void Execute(sqlite3* db, const std::string& path, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail(path, sqlite3_errmsg(db));
+        Fail(path, DescribeOpenFailure(sqlite3_errmsg(db)));
     }
 }
 
@@ -113,12 +144,13 @@ void CheckPassword(sqlite3* db, const std::string& path, const std::string& pass
         if (message.find("no such table") != std::string::npos) {
             Fail(path, "缺少 meta 表，不是本程序的数据库。");
         }
-        Fail(path, message);
+        Fail(path, "meta 表的结构不对（应有 name 和 value 两列），不是本程序的数据库。" +
+                       std::string(kReinstall) + "（" + message + "）");
     }
     StatementHandle statement(rawStatement);
     const int step = sqlite3_step(statement.get());
     if (step != SQLITE_ROW && step != SQLITE_DONE) {
-        Fail(path, sqlite3_errmsg(db));
+        Fail(path, "文件已损坏（" + std::string(sqlite3_errmsg(db)) + "）。" + kReinstall);
     }
     const unsigned char* stored =
         step == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
@@ -136,7 +168,7 @@ bool HasPinyinIndex(sqlite3* db, const std::string& path) {
                            "as c where i.type = 'index' and c.key and c.coll = 'PINYIN' "
                            "collate nocase",
                            -1, &raw, nullptr) != SQLITE_OK) {
-        Fail(path, sqlite3_errmsg(db));
+        Fail(path, DescribeOpenFailure(sqlite3_errmsg(db)));
     }
     StatementHandle statement(raw);
     return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) > 0;
@@ -154,11 +186,11 @@ SqliteHandle RebuildInMemory(sqlite3* file, const std::string& path) {
     RegisterPinyinCollation(memory.get());
     sqlite3_backup* backup = sqlite3_backup_init(memory.get(), "main", file, "main");
     if (backup == nullptr) {
-        Fail(path, sqlite3_errmsg(memory.get()));
+        Fail(path, DescribeOpenFailure(sqlite3_errmsg(memory.get())));
     }
     sqlite3_backup_step(backup, -1);
     if (sqlite3_backup_finish(backup) != SQLITE_OK) {
-        Fail(path, sqlite3_errmsg(memory.get()));
+        Fail(path, DescribeOpenFailure(sqlite3_errmsg(memory.get())));
     }
     Execute(memory.get(), path, "REINDEX PINYIN");
     return memory;
@@ -180,7 +212,7 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
                         "）。" + kReinstall);
     }
     if (rc != SQLITE_OK) {
-        Fail(path_, db_ ? sqlite3_errmsg(db_.get()) : "无法打开。");
+        Fail(path_, DescribeOpenFailure(db_ ? sqlite3_errmsg(db_.get()) : "no connection"));
     }
     CheckLength(db_.get(), path_);
     try {
@@ -193,17 +225,14 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     if (Meta(kCollationMetaName) != PinyinCollationIdentity() && HasPinyinIndex(db_.get(), path_)) {
         db_ = RebuildInMemory(db_.get(), path_);
         rebuiltInMemory_ = true;
-    } else {
-        // The whole file through a memory map: pages are read in place, not copied into the
-        // page cache, and stay shared with the operating system's file cache.
-        std::error_code error;
-        const auto bytes = std::filesystem::file_size(path_, error);
-        const std::string mmap = "PRAGMA mmap_size = " + std::to_string(error ? 0 : bytes);
-        Execute(db_.get(), path_, mmap.c_str());
     }
+    // Pages are read through the file descriptor, never a memory map (a file cut short under a
+    // map would end the program with a signal); the page cache, kept from query to query while
+    // the file is unchanged, holds up to 32 MB of them instead of the default 2 MB.
     // Sorts and temporary results stay in memory: the program writes no file, not even a
     // temporary one.
-    Execute(db_.get(), path_, "PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
+    Execute(db_.get(), path_,
+            "PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
     // Rows added or changed by another tool after the pairs were written would be missing
     // from them; checked once per open, beside start-up, before any search uses them.
     searchGramsCurrent_ = CheckSearchGramsInBackground(path_);
@@ -214,7 +243,7 @@ std::string DatabaseConnection::Meta(const std::string& key) const {
     sqlite3_stmt* rawStatement = nullptr;
     if (sqlite3_prepare_v2(db_.get(), "select value from meta where name = ?1", -1, &rawStatement,
                            nullptr) != SQLITE_OK) {
-        throw QueryError(sqlite3_errmsg(db_.get()));
+        throw QueryError(DescribeEngineFailure(db_.get(), sqlite3_errcode(db_.get())));
     }
     StatementHandle statement(rawStatement);
     sqlite3_bind_text(statement.get(), 1, key.c_str(), static_cast<int>(key.size()),

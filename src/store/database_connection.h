@@ -15,7 +15,9 @@ namespace zemorix::store {
 // and throws StartupError naming the file and the cause.
 //
 // The file is opened immutable: nothing is ever written beside it (no journal, WAL or
-// shared-memory file) and read-only folders and media work. It is read through a memory map.
+// shared-memory file) and read-only folders and media work. It is read through its file
+// descriptor, never a memory map, and a change of the file under the running program (cut short,
+// rewritten in place) makes every later read fail with a message that says so.
 // When its PINYIN indexes were built with another name comparison than this program's (another
 // ICU, another revision of ours; meta.collation tells), they would lead look-ups astray, so the
 // database is copied into memory and those indexes are rebuilt there; the file stays untouched.

@@ -84,7 +84,7 @@ void RegisterPinyinCollation(sqlite3* db) {
     const int rc = sqlite3_create_collation_v2(db, kPinyinCollation, SQLITE_UTF8, collator.get(),
                                                CompareForSqlite, DestroyCollator);
     if (rc != SQLITE_OK) {
-        throw QueryError(sqlite3_errmsg(db));
+        throw QueryError(std::string("无法建立拼音排序规则（") + sqlite3_errmsg(db) + "）。");
     }
     collator.release();
 }

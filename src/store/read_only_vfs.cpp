@@ -1,6 +1,7 @@
 #include "store/read_only_vfs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ namespace zemorix::store {
 namespace {
 
 constexpr const char* kVfsName = "zemorix-read-only";
+
+// Our own file control: whether the file changed since it was opened.
+constexpr int kChangedControl = 0x5A4D0001;
+
+// File names as long as the system allows, not the engine's default of 512 bytes.
+constexpr int kMaxPathname = 4096;
 
 // The journal or log that failed to read while opening, for the message.
 thread_local std::optional<std::string> openFailure;
@@ -40,7 +47,26 @@ struct ReadOnlyFile {
     sqlite3_file base;
     sqlite3_file* real;
     OverlaidReader* overlaid;  // nullptr: the file alone is the committed state
+    int watched;               // our own descriptor of the file, to see it change
+    struct stat opened;        // its state when it was opened
+    bool changed;              // once changed, every read fails: old and new rows never mix
 };
+
+// A file cut, refilled or rewritten in place while the program runs: its size or its
+// modification time differ from when it was opened. A file replaced by rename or deleted keeps
+// its old contents behind our descriptor and reads on unchanged.
+bool ChangedSinceOpened(ReadOnlyFile* self) {
+    if (self->changed) {
+        return true;
+    }
+    struct stat now {};
+    if (::fstat(self->watched, &now) != 0 || now.st_size != self->opened.st_size ||
+        now.st_mtim.tv_sec != self->opened.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != self->opened.st_mtim.tv_nsec) {
+        self->changed = true;
+    }
+    return self->changed;
+}
 
 constexpr int kRealOffset = static_cast<int>((sizeof(ReadOnlyFile) + 15) / 16 * 16);
 
@@ -62,6 +88,10 @@ int Close(sqlite3_file* file) {
         self->real->pMethods != nullptr ? self->real->pMethods->xClose(self->real) : SQLITE_OK;
     delete self->overlaid;
     self->overlaid = nullptr;
+    if (self->watched >= 0) {
+        ::close(self->watched);
+        self->watched = -1;
+    }
     return rc;
 }
 
@@ -90,6 +120,10 @@ int ReadSource(int fd, char* out, int amount, sqlite3_int64 offset) {
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     ReadOnlyFile* self = Self(file);
+    if (ChangedSinceOpened(self)) {
+        std::memset(buffer, 0, static_cast<size_t>(amount));
+        return SQLITE_IOERR_READ;
+    }
     if (self->overlaid == nullptr) {
         return self->real->pMethods->xRead(self->real, buffer, amount, offset);
     }
@@ -154,6 +188,9 @@ int CheckReservedLock(sqlite3_file* file, int* out) {
 
 int FileControl(sqlite3_file* file, int op, void* argument) {
     switch (op) {
+        case kChangedControl:
+            *static_cast<int*>(argument) = ChangedSinceOpened(Self(file)) ? 1 : 0;
+            return SQLITE_OK;
         case SQLITE_FCNTL_SIZE_HINT:
         case SQLITE_FCNTL_CHUNK_SIZE:
         case SQLITE_FCNTL_PERSIST_WAL:
@@ -184,21 +221,14 @@ int ShmUnmap(sqlite3_file*, int) {
     return SQLITE_OK;
 }
 
-// Pages are mapped from the file only where the file alone holds them.
-int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
-    ReadOnlyFile* self = Self(file);
-    if (self->overlaid != nullptr || self->real->pMethods->iVersion < 3) {
-        *out = nullptr;
-        return SQLITE_OK;
-    }
-    return self->real->pMethods->xFetch(self->real, offset, amount, out);
+// Pages are never mapped: a file cut short under a map kills the process with a signal on the
+// next read, where a read through a descriptor returns an error that the program reports.
+int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
+    *out = nullptr;
+    return SQLITE_OK;
 }
-int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
-    ReadOnlyFile* self = Self(file);
-    if (self->overlaid != nullptr || self->real->pMethods->iVersion < 3) {
-        return SQLITE_OK;
-    }
-    return self->real->pMethods->xUnfetch(self->real, offset, page);
+int Unfetch(sqlite3_file*, sqlite3_int64, void*) {
+    return SQLITE_OK;
 }
 
 const sqlite3_io_methods kMethods = {
@@ -242,6 +272,8 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
     self->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kRealOffset);
     self->real->pMethods = nullptr;
     self->overlaid = nullptr;
+    self->watched = -1;
+    self->changed = false;
     const int readOnly =
         (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     int rc = system->xOpen(system, name, self->real, readOnly, outFlags);
@@ -250,6 +282,15 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
             self->real->pMethods->xClose(self->real);
         }
         return rc;
+    }
+    self->watched = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (self->watched < 0 || ::fstat(self->watched, &self->opened) != 0) {
+        if (self->watched >= 0) {
+            ::close(self->watched);
+            self->watched = -1;
+        }
+        self->real->pMethods->xClose(self->real);
+        return SQLITE_CANTOPEN;
     }
     sqlite3_int64 fileSize = 0;
     rc = self->real->pMethods->xFileSize(self->real, &fileSize);
@@ -276,6 +317,8 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
         rc = SQLITE_NOMEM;
     }
     if (rc != SQLITE_OK) {
+        ::close(self->watched);
+        self->watched = -1;
         self->real->pMethods->xClose(self->real);
         return rc;
     }
@@ -331,7 +374,7 @@ const char* RegisteredVfs() {
         sqlite3_vfs ours{};
         ours.iVersion = 2;
         ours.szOsFile = kRealOffset + system->szOsFile;
-        ours.mxPathname = system->mxPathname;
+        ours.mxPathname = std::max(system->mxPathname, kMaxPathname);
         ours.zName = kVfsName;
         ours.pAppData = system;
         ours.xOpen = Open;
@@ -393,6 +436,12 @@ int OpenReadOnly(const std::string& path, SqliteHandle& db) {
         throw OverlayError(message);
     }
     return rc;
+}
+
+bool ChangedSinceOpened(sqlite3* db) {
+    int changed = 0;
+    return db != nullptr &&
+           sqlite3_file_control(db, "main", kChangedControl, &changed) == SQLITE_OK && changed != 0;
 }
 
 bool ReadDatabaseHead(sqlite3* db, std::string& head, size_t length, sqlite3_int64& size) {

@@ -14,6 +14,10 @@ namespace zemorix::store {
 // journal or log cannot be read.
 int OpenReadOnly(const std::string& path, SqliteHandle& db);
 
+// Whether the main database file of `db` was cut, refilled or rewritten in place since it was
+// opened (its size or modification time differ). From then on every read of it fails.
+bool ChangedSinceOpened(sqlite3* db);
+
 // The size of the open main database as SQLite sees it (through a journal or log beside it),
 // and its first `length` bytes; false when they cannot be read.
 bool ReadDatabaseHead(sqlite3* db, std::string& head, size_t length, sqlite3_int64& size);

@@ -3,28 +3,10 @@
 #include <algorithm>
 
 #include "store/ascii_case.h"
+#include "store/engine_failure.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
-namespace {
-
-// The engine's message; for a page found damaged after start-up's checks, which only shows
-// when a query reaches it, the user learns which file it is and what to do, with the engine's
-// words in brackets.
-std::string DescribeFailure(sqlite3* db, int rc) {
-    const std::string message = sqlite3_errmsg(db);
-    const int code = rc & 0xFF;
-    if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB && code != SQLITE_IOERR) {
-        return message;
-    }
-    const char* file = sqlite3_db_filename(db, "main");
-    const std::string name = file != nullptr && *file != '\0' ? std::string(file) + " " : "";
-    return "数据库文件 " + name + "已损坏（" + message +
-           "）。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
-}
-
-}  // namespace
-
 void Recordset::Open(sqlite3* db, const std::string& sql) {
     Close();
     Start(db, StatementCache::PrepareOnce(db, sql));
@@ -39,7 +21,8 @@ void Recordset::Open(StatementCache& statements, const std::string& sql) {
 
 void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {
     if (!statement) {
-        throw QueryError(sqlite3_errmsg(db));  // a text without a statement
+        throw QueryError(
+            DescribeEngineFailure(db, sqlite3_errcode(db)));  // a text without a statement
     }
     const int columnCount = sqlite3_column_count(statement.get());
     std::vector<std::string> columns;
@@ -65,7 +48,7 @@ bool Recordset::Step() const {
     if (rc == SQLITE_ROW) {
         return true;
     }
-    const std::string message = rc == SQLITE_DONE ? "" : DescribeFailure(db_, rc);
+    const std::string message = rc == SQLITE_DONE ? "" : DescribeEngineFailure(db_, rc);
     statement_.Release();
     live_ = false;
     if (rc != SQLITE_DONE) {

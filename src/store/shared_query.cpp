@@ -63,7 +63,7 @@ Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::st
     } catch (const QueryError& error) {
         const int code = sqlite3_errcode(connection.handle()) & 0xFF;
         if (code == SQLITE_ERROR &&
-            std::string_view(error.what()) == "LIKE or GLOB pattern too complex") {
+            std::string_view(error.what()).ends_with("（LIKE or GLOB pattern too complex）")) {
             // A pattern longer than the engine compares (50 000 bytes, a very long paste) can
             // only be found in a stored text longer still, and the searched columns hold no such
             // text: the query finds nothing. Its columns stay those of the query.

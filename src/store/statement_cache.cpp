@@ -5,6 +5,7 @@
 #include <list>
 #include <utility>
 
+#include "store/engine_failure.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -171,7 +172,7 @@ StatementCache::Lease StatementCache::PrepareOnce(sqlite3* db, const std::string
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
         SQLITE_OK) {
         sqlite3_finalize(statement);
-        throw QueryError(sqlite3_errmsg(db));
+        throw QueryError(DescribeEngineFailure(db, sqlite3_errcode(db)));
     }
     return Lease(statement, "", {});
 }

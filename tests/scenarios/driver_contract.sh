@@ -51,7 +51,7 @@ expect "odd folder name" 0 "Text12 = 0" 'print Text12\n' "$odd"
 sqlite3 "$work/broken/ktrx02.dat" "ALTER TABLE d_disease_category RENAME TO departments;
     CREATE VIEW d_disease_category AS SELECT id, CASE WHEN id = (SELECT max(id) FROM departments)
     THEN abs(-9223372036854775808) ELSE name END AS name FROM departments"
-expect "failed query" 0 "failed: integer overflow" 'click Label1\nprint Text12\n' "$work/broken"
+expect "failed query" 0 "failed: 数据库无法执行这次查询，请换一个词再试；如果每次都出现，请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。（integer overflow）" 'click Label1\nprint Text12\n' "$work/broken"
 grep -q "Text12 = 1" "$work/out" || { echo "FAIL the script did not go on"; failures=$((failures + 1)); }
 
 # A query failing in a secondary window is reported; the window stays open.
@@ -63,7 +63,7 @@ sqlite3 "$work/broken03/ktrx03.dat" "ALTER TABLE q_compatibility_desc RENAME TO 
         CASE WHEN descs.rowid = (SELECT min(rowid) FROM descs) THEN error_content
         ELSE abs(-9223372036854775808) END AS error_content FROM descs;
     INSERT INTO q_compatibility VALUES (1, '阿司匹林', '华法林', '1')"
-expect "failed query in Form2" 0 "failed: integer overflow" \
+expect "failed query in Form2" 0 "（integer overflow）" \
     'click Label5\ntype Form2.Text2 阿司匹林\nclick Form2.Picture3\nprint Forms\n' "$work/broken03"
 grep -q "Forms = Form1 Form2" "$work/out" || { echo "FAIL Form2 did not stay open"; failures=$((failures + 1)); }
 

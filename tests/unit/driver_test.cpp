@@ -83,12 +83,14 @@ TEST_F(Driver, TypedTextIsTheRestOfTheLineAfterOneBlank) {
     const std::pair<const char*, std::string> cases[] = {
         {"type Text1 abc", "abc"},
         {"type Text1  two blanks ", " two blanks "},
-        {"type Text1 a\tb", "a\tb"},
+        {"type Text1 a\tb", "ab"},
         {"type Text1 ", ""},
         {"type Text1 \"\"", ""},
         {"type Text1 \"x", "\"x"},
         {"type Text1 \" \\\"q\\\" \\\\ \\n\\r\\t\\u4E2D\\uD83D\\uDE00 \"",
-         " \"q\" \\ \n\r\t中\xF0\x9F\x98\x80 "},
+         " \"q\" \\ 中\xF0\x9F\x98\x80 "},
+        // Control characters are dropped, as the desktop's entries drop them.
+        {"type Text1 \"感\\u0000冒\\u001B\\u007F\\u0085药\"", "感冒药"},
         {"type Text1 %_", "%_"},
     };
     for (const auto& [line, text] : cases) {

@@ -275,3 +275,56 @@ TEST_F(ReadOnlyOpen, OtherFilesUnderTheNamesBesideAreNoJournal) {
 
 }  // namespace
 }  // namespace zemorix::store
+
+namespace zemorix::store {
+namespace {
+
+// A file changed under an open connection: cut short or rewritten in place, every read fails
+// (never a signal, never old rows mixed with new ones) and the connection knows why; replaced by
+// rename or deleted, the open file still reads its own rows.
+TEST_F(ReadOnlyOpen, AFileChangedInPlaceIsNeverReadAgain) {
+    const auto cutShort = [](const fs::path& file) { fs::resize_file(file, 4096); };
+    const auto rewritten = [](const fs::path& file) {
+        std::string bytes = Contents(file.parent_path())[file.filename().string()];
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto renamedOver = [](const fs::path& file) {
+        fs::copy_file(file, file.string() + ".new");
+        fs::rename(file.string() + ".new", file);
+    };
+    const auto deleted = [](const fs::path& file) { fs::remove(file); };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool readsOn;
+    } cases[] = {{"cut short", cutShort, false},
+                 {"rewritten in place", rewritten, false},
+                 {"replaced by rename", renamedOver, true},
+                 {"deleted", deleted, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"live", "copy"}) {
+            fs::remove_all(root / folder);
+            fs::create_directories(root / folder);
+        }
+        Live(2000, "delete").reset();
+        CopyNow();
+        const fs::path file = root / "copy" / "x.dat";
+        SqliteHandle db;
+        ASSERT_EQ(OpenReadOnly(file.string(), db), SQLITE_OK);
+        // Pages kept in the cache are the old file's own; a small cache makes every pass read.
+        Exec(db.get(), "pragma cache_size = 10");
+        const std::string before = Rows(db.get());
+        ASSERT_EQ(before.rfind("1:", 0), 0u);
+        EXPECT_FALSE(ChangedSinceOpened(db.get()));
+        c.change(file);
+        EXPECT_EQ(Rows(db.get()) == before, c.readsOn);
+        EXPECT_EQ(ChangedSinceOpened(db.get()), !c.readsOn);
+        if (!c.readsOn) {
+            EXPECT_EQ(Rows(db.get()).rfind("error: ", 0), 0u);  // and it stays so
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zemorix::store

@@ -246,7 +246,9 @@ TEST(StatementCache, ReusedStatementsGiveTheRowsOfTheTextAtHand) {
             }
             ADD_FAILURE() << "the last row should fail";
         } catch (const QueryError& error) {
-            EXPECT_STREQ(error.what(), "integer overflow");
+            // In Chinese, saying what to do, with the engine's words in brackets.
+            EXPECT_TRUE(std::string_view(error.what()).starts_with("数据库无法执行这次查询"));
+            EXPECT_TRUE(std::string_view(error.what()).ends_with("（integer overflow）"));
         }
         EXPECT_EQ(rows, 3);  // the rows before it were read
     }

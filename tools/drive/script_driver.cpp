@@ -6,6 +6,7 @@
 #include "forms/combo_box.h"
 #include "forms/key_codes.h"
 #include "forms/tab_order.h"
+#include "forms/typed_text.h"
 
 namespace zemorix::drive {
 namespace {
@@ -313,7 +314,8 @@ void ScriptDriver::Execute(ScriptLine& line) {
         if (box == nullptr && combo == nullptr) {
             throw ScriptError(target + " is not a text box");
         }
-        const std::string text = Text(line.Rest("text"));
+        // As the desktop's entries take typing and pasting: control characters dropped.
+        const std::string text = forms::TypedText(Text(line.Rest("text")));
         if (Blocked(control.Owner())) {
             return;
         }

@@ -34,7 +34,7 @@ using store::EqualsIgnoringAsciiCase;
 class PendingFile {
   public:
     explicit PendingFile(fs::path target)
-        : target_(std::move(target)), temporary_(target_.string() + ".importing") {
+        : target_(std::move(target)), temporary_(target_.string() + kPendingSuffix) {
         fs::remove(temporary_);
     }
     ~PendingFile() {

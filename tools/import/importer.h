@@ -7,6 +7,9 @@
 
 namespace zemorix::import {
 
+// Added to a target's name while it is written; renamed away when it is complete.
+inline constexpr const char* kPendingSuffix = ".importing";
+
 struct ImportedTable {
     std::string file;  // the source file's name
     std::string table;

@@ -20,6 +20,11 @@ constexpr int kLongValueHeader = 12;
 constexpr std::uint32_t kLongValueInline = 0x80;
 constexpr std::uint32_t kLongValueOnePage = 0x40;
 constexpr std::uint32_t kLongValueChained = 0x00;
+// The header byte that tells Jet 3 (0, 2 KB pages) from Jet 4 and ACE (4 KB pages).
+constexpr size_t kVersionOffset = 0x14;
+// The page that holds the definition of the table catalogue, and the type of such a page.
+constexpr std::uintmax_t kCatalogPage = 2;
+constexpr unsigned char kTableDefinitionPage = 0x02;
 
 struct MdbCloser {
     void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
@@ -41,6 +46,48 @@ T ReadLittleEndian(const unsigned char* p) {
     T value;
     std::memcpy(&value, p, sizeof value);  // the machine is little-endian, as Jet is
     return value;
+}
+
+// What libmdb would take on trust, checked against the file: whole pages of the version's size,
+// and the table catalogue (page 2 and the page its definition continues on) inside the file. A
+// file cut short or damaged there gets a clear message instead of sending libmdb astray.
+void CheckJetPages(const std::string& path, std::ifstream& file) {
+    std::array<unsigned char, 0x15> head{};
+    file.clear();
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(head.data()), head.size());
+    const std::uintmax_t pageSize = head[kVersionOffset] == 0 ? 2048 : 4096;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto damaged = [&](const std::string& chinese, const std::string& english) {
+        throw ImportError(
+            path + " 已损坏或不完整：" + chinese + "。请重新复制原始数据库文件后再导入。",
+            path + " is damaged or incomplete: " + english +
+                ". Copy the original database file again, then import it.");
+    };
+    if (error || !file) {
+        damaged("无法读取文件头", "its header cannot be read");
+    }
+    if (size % pageSize != 0) {
+        damaged("长度 " + std::to_string(size) + " 字节不是页大小 " + std::to_string(pageSize) +
+                    " 字节的整数倍（文件可能在复制时被截断）",
+                "its length of " + std::to_string(size) + " bytes is not a whole number of " +
+                    std::to_string(pageSize) + "-byte pages (it may have been cut short)");
+    }
+    const std::uintmax_t pages = size / pageSize;
+    if (pages <= kCatalogPage) {
+        damaged("只有 " + std::to_string(pages) + " 页，缺少表目录",
+                "it holds only " + std::to_string(pages) + " pages, without the table catalogue");
+    }
+    std::array<unsigned char, 8> catalog{};
+    file.seekg(static_cast<std::streamoff>(kCatalogPage * pageSize));
+    file.read(reinterpret_cast<char*>(catalog.data()), catalog.size());
+    const std::uint32_t next = Le32(catalog.data() + 4);
+    if (!file || catalog[0] != kTableDefinitionPage || next >= pages) {
+        damaged("表目录（第 2 页）不是有效的表定义",
+                "the table catalogue (page 2) is no valid "
+                "table definition");
+    }
 }
 
 // Reads the first bytes before libmdb does, so that a file that is not Jet gets a message
@@ -70,6 +117,7 @@ void CheckJetHeader(const std::string& path) {
         throw ImportError(path + " 不是 Access (Jet) 数据库文件。",
                           path + " is not an Access (Jet) database file.");
     }
+    CheckJetPages(path, file);
 }
 
 [[noreturn]] void TableFailure(const std::string& path, const std::string& table,

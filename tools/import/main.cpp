@@ -5,13 +5,18 @@
 //   Copies every table of any Jet 3, Jet 4 or ACE file into a new SQLite file.
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "import/bounded_run.h"
 #include "import/import_error.h"
 #include "import/importer.h"
 
@@ -36,6 +41,41 @@ void PrintSummary(const zemorix::import::ImportSummary& summary) {
     for (const std::string& warning : summary.warnings) {
         std::cerr << "zemorix-import: 警告 warning: " << warning << "\n";
     }
+}
+
+// The bytes the import reads: the one file, or the program's three in the folder (named in
+// any case).
+std::uint64_t SourceBytes(bool any, const std::string& source) {
+    std::error_code error;
+    if (any) {
+        const auto size = std::filesystem::file_size(source, error);
+        return error ? 0 : size;
+    }
+    std::uint64_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(source, error)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if ((name == "ktrx02.dat" || name == "ktrx03.dat" || name == "ktrx04.dat") &&
+            entry.is_regular_file(error)) {
+            total += entry.file_size(error);
+        }
+    }
+    return total;
+}
+
+// The files an import writes before it renames them into place.
+std::vector<std::string> PendingFiles(bool any, const std::string& target) {
+    if (any) {
+        return {std::filesystem::absolute(target).string() + zemorix::import::kPendingSuffix};
+    }
+    std::vector<std::string> files;
+    for (const char* name : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
+        files.push_back((std::filesystem::path(target) / name).string() +
+                        zemorix::import::kPendingSuffix);
+    }
+    return files;
 }
 
 }  // namespace
@@ -71,19 +111,38 @@ int main(int argc, char** argv) {
     if (::isatty(STDERR_FILENO)) {
         options.progress = &std::cerr;
     }
-    try {
-        const auto summary =
-            any ? zemorix::import::ImportJetFile(positional[0], positional[1], options)
-                : zemorix::import::ImportProgramDatabases(positional[0], positional[1], decoderKey,
-                                                          options);
-        PrintSummary(summary);
-    } catch (const zemorix::import::ImportError& error) {
-        std::cerr << "zemorix-import: " << error.chinese()
-                  << "\nzemorix-import: " << error.english() << "\n";
-        return 1;
-    } catch (const std::exception& error) {
-        std::cerr << "zemorix-import: 导入失败 import failed: " << error.what() << "\n";
-        return 1;
-    }
-    return 0;
+    // libmdb trusts the file: a damaged one can make it loop or take all memory. The reading
+    // runs in a child process with a budget, and whatever it leaves half-written goes.
+    const auto work = [&] {
+        try {
+            const auto summary =
+                any ? zemorix::import::ImportJetFile(positional[0], positional[1], options)
+                    : zemorix::import::ImportProgramDatabases(positional[0], positional[1],
+                                                              decoderKey, options);
+            PrintSummary(summary);
+        } catch (const zemorix::import::ImportError& error) {
+            std::cerr << "zemorix-import: " << error.chinese()
+                      << "\nzemorix-import: " << error.english() << "\n";
+            return 1;
+        } catch (const std::bad_alloc&) {
+            std::cerr
+                << "zemorix-import: 导入失败：内存不足，源文件可能已损坏。请重新复制原始数据库"
+                   "文件后再导入。\nzemorix-import: Import failed: out of memory; the source "
+                   "file may be damaged. Copy the original database file again, then "
+                   "import it.\n";
+            return 1;
+        } catch (const std::exception& error) {
+            std::cerr << "zemorix-import: 导入失败：读取或写入时出错（" << error.what()
+                      << "），源文件可能已损坏。请重新复制原始数据库文件后再导入。\n"
+                         "zemorix-import: Import failed: an error while reading or writing ("
+                      << error.what()
+                      << "); the source file may be damaged. Copy the original database file "
+                         "again, then import it.\n";
+            return 1;
+        }
+        return 0;
+    };
+    return zemorix::import::RunBounded(work,
+                                       zemorix::import::BudgetFor(SourceBytes(any, positional[0])),
+                                       PendingFiles(any, positional[1]));
 }
