@@ -7,6 +7,7 @@ namespace zemorix::special {
 namespace {
 
 constexpr const char* kNoName = "请输入你要查询的药品名！";
+constexpr int kEnter = 13;
 constexpr const char* kNothingFound =
     "非常抱歉！本地数据库暂无此信息！请关注更新！或提交到搜索框进行详细查询！";
 
@@ -30,6 +31,12 @@ constexpr Population kPopulations[] = {
 Form3::Form3(forms::Desktop& desktop, shell::SharedStore& store)
     : SecondaryWindow("Form3", desktop, store, "儿童、孕妇、老人用药禁忌查询",
                       "儿童、孕妇、老人用药禁忌", "(*支持输入药品部分或全名即可)") {
+    // Enter in the entry searches, as the button does.
+    Text1.KeyDown = [this](int& keyCode) {
+        if (keyCode == kEnter) {
+            Search();
+        }
+    };
     Design();
 }
 
