@@ -9,6 +9,9 @@ jobs=$(nproc)
 # The code follows the project's .clang-format.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+# No include crosses a wall between the folders of src/ (modules on one floor, arrows down).
+scripts/check-includes.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")

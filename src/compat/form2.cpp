@@ -1,5 +1,6 @@
 #include "compat/form2.h"
 
+#include "forms/key_codes.h"
 #include "shell/html_fragments.h"
 #include "shell/palette.h"
 #include "store/sql_quote.h"
@@ -11,7 +12,6 @@ using store::SqlValue;
 
 constexpr const char* kCaption = "药物配伍禁忌查询";
 constexpr const char* kNoNames = "请输入你要查询的药品名！";
-constexpr int kEnter = 13;
 constexpr const char* kNothingFound = "非常抱歉！本地数据库暂无此信息！请关注更新！";
 
 // A name in the headings: between Chinese quotation marks.
@@ -33,7 +33,7 @@ Form2::Form2(forms::Desktop& desktop, shell::SharedStore& store)
     // Enter in either entry searches, as the button does.
     for (forms::TextBox* entry : {&Text2, &Text3}) {
         entry->KeyDown = [this](int& keyCode) {
-            if (keyCode == kEnter) {
+            if (keyCode == forms::kKeyEnter) {
                 Search();
             }
         };

@@ -3,15 +3,15 @@
 #include <array>
 #include <string>
 
-#include "compat/secondary_window.h"
 #include "forms/text_box.h"
+#include "shell/secondary_window.h"
 
 namespace zemorix::compat {
 
 // The drug compatibility window "药物配伍禁忌查询": one or two drug names, and as the page every
 // recorded incompatibility between them, then the interaction texts of the package inserts
 // that match each name.
-class Form2 : public SecondaryWindow {
+class Form2 : public shell::SecondaryWindow {
   public:
     Form2(forms::Desktop& desktop, shell::SharedStore& store);
 

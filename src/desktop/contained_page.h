@@ -21,7 +21,6 @@ class ContainedPage : public QWebEnginePage {
     // The next main-frame load is the blank page the program asks for.
     void ExpectBlank() { blankExpected_ = true; }
     void SetLinkOpener(LinkOpener opener) { openLink_ = std::move(opener); }
-    const LinkOpener& Opener() const { return openLink_; }
 
     // Whether a link to `url` that the user clicked goes to the system browser.
     static bool IsWebLink(const QUrl& url);

@@ -13,6 +13,7 @@
 #include "desktop/key_codes.h"
 #include "desktop/web_page_view.h"
 #include "forms/combo_box.h"
+#include "forms/key_codes.h"
 #include "forms/list_box.h"
 #include "forms/list_view.h"
 #include "forms/tab_order.h"
@@ -282,11 +283,11 @@ bool ControlInput::FilterKey(forms::Control& control, const QWidget& widget, QKe
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        int keyCode = 13;
+        int keyCode = forms::kKeyEnter;
         if (control.KeyDown) {
             actions_.DeliverNow([&control, &keyCode] { control.KeyDown(keyCode); });
         }
-        int keyAscii = 13;
+        int keyAscii = forms::kKeyEnter;
         if (control.KeyPress) {
             actions_.DeliverNow([&control, &keyAscii] { control.KeyPress(keyAscii); });
         }

@@ -45,10 +45,6 @@ QRect PixelRect(const forms::Control& control) {
             ToPixels(control.Height())};
 }
 
-QSize ClientPixelSize(const forms::Window& window) {
-    return {ToPixels(window.ScaleWidth()), ToPixels(window.ScaleHeight())};
-}
-
 QSize MinimumClientPixelSize(const forms::Desktop& desktop) {
     return {ToPixels(desktop.MinTrackWidth - desktop.FrameWidth),
             ToPixels(desktop.MinTrackHeight - desktop.FrameHeight)};

@@ -14,8 +14,6 @@ namespace zemorix::desktop {
 int ToPixels(int twips);
 // A control's rectangle in its container, in pixels.
 QRect PixelRect(const forms::Control& control);
-// A window's inner (client) size in pixels.
-QSize ClientPixelSize(const forms::Window& window);
 // The smallest client size the user may drag a window to: the desktop's minimum tracking
 // size less the frame.
 QSize MinimumClientPixelSize(const forms::Desktop& desktop);

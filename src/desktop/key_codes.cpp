@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "forms/key_codes.h"
+
 namespace zemorix::desktop {
 
 int WindowsKeyCode(int qtKey) {
@@ -9,41 +11,41 @@ int WindowsKeyCode(int qtKey) {
         return qtKey;  // the same codes: 'A'..'Z', '0'..'9'
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
-        return 112 + (qtKey - Qt::Key_F1);
+        return forms::kKeyF1 + (qtKey - Qt::Key_F1);
     }
     switch (qtKey) {
         case Qt::Key_Backspace:
-            return 8;
+            return forms::kKeyBackspace;
         case Qt::Key_Shift:
-            return 16;
+            return forms::kKeyShift;
         case Qt::Key_Control:
-            return 17;
+            return forms::kKeyControl;
         case Qt::Key_Alt:
-            return 18;
+            return forms::kKeyAlt;
         case Qt::Key_Escape:
-            return 27;
+            return forms::kKeyEscape;
         case Qt::Key_Space:
-            return 32;
+            return forms::kKeySpace;
         case Qt::Key_PageUp:
-            return 33;
+            return forms::kKeyPageUp;
         case Qt::Key_PageDown:
-            return 34;
+            return forms::kKeyPageDown;
         case Qt::Key_End:
-            return 35;
+            return forms::kKeyEnd;
         case Qt::Key_Home:
-            return 36;
+            return forms::kKeyHome;
         case Qt::Key_Left:
-            return 37;
+            return forms::kKeyLeft;
         case Qt::Key_Up:
-            return 38;
+            return forms::kKeyUp;
         case Qt::Key_Right:
-            return 39;
+            return forms::kKeyRight;
         case Qt::Key_Down:
-            return 40;
+            return forms::kKeyDown;
         case Qt::Key_Insert:
-            return 45;
+            return forms::kKeyInsert;
         case Qt::Key_Delete:
-            return 46;
+            return forms::kKeyDelete;
         default:
             return 0;
     }

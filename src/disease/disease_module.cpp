@@ -15,13 +15,13 @@ void DiseaseModule::Bind() {
     f.Label1.Click = [this] { Label1_Click(); };
     f.Text14.Change = [this] { Text14_Change(); };
     f.List2.Click = [this] { List2_Click(); };
-    f.Combo1Branches.Register(kModuleNumber, [this] { Combo1_Click(); });
-    f.List6Branches.Register(kModuleNumber, [this] { List6_Click(); });
+    f.Combo1Branches.Register(shell::kDiseaseModule, [this] { Combo1_Click(); });
+    f.List6Branches.Register(shell::kDiseaseModule, [this] { List6_Click(); });
 }
 
 void DiseaseModule::Label1_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(kModuleNumber));
+    f.Text12.SetText(std::to_string(shell::kDiseaseModule));
     f.Combo1.Clear();
 
     f.Label8.SetCaption("选择疾病科室");

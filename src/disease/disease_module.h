@@ -11,9 +11,6 @@ namespace zemorix::disease {
 // of the related-diseases list.
 class DiseaseModule {
   public:
-    // Text12 while the module is current.
-    static constexpr int kModuleNumber = 1;
-
     explicit DiseaseModule(shell::Form1& form) : form_(form) {}
 
     // Binds the handlers this module owns to the window's controls.

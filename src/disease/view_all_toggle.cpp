@@ -1,18 +1,14 @@
 #include "disease/view_all_toggle.h"
 
-#include <functional>
-
 #include "disease/disease_page.h"
-#include "drug/drug_header.h"
+#include "shell/drug_header.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
+#include "shell/view_all_captions.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::disease {
 namespace {
-
-// The symptom module keeps the toggle 120 twips from the page's right edge.
-constexpr int kSymptomModule = 3;
 
 // Summary layout: the toggle above the page, below the result lists; full page: the page
 // area starts right under the tabs' row.
@@ -22,12 +18,6 @@ constexpr int kSummaryTitleTop = 4340;
 constexpr int kFullPageTop = 1800;
 constexpr int kFullToggleTop = 1440;
 constexpr int kMargin = 120;
-
-void Perform(const std::function<void()>& handler) {
-    if (handler) {
-        handler();
-    }
-}
 
 }  // namespace
 
@@ -43,9 +33,9 @@ void ViewAllToggle::Picture8_Click() {
     shell::Form1& f = form_;
     f.WidenForModule();
     const std::string caption = f.Label16.Caption();
-    if (caption == kViewAll) {
+    if (caption == shell::kViewAll) {
         ShowFullPage();
-    } else if (caption == kBackToSummary) {
+    } else if (caption == shell::kBackToSummary) {
         BackToSummary();
     }
 }
@@ -57,17 +47,17 @@ void ViewAllToggle::ShowFullPage() {
     f.WebBrowser1.SetHeight(f.ScaleHeight() - f.WebBrowser1.Top() - 475);
 
     f.Picture8.SetTop(kFullToggleTop);
-    f.Label16.SetCaption(kBackToSummary);
+    f.Label16.SetCaption(shell::kBackToSummary);
     for (forms::Control* tab : {&f.Option1, &f.Option2, &f.Option3}) {
         tab->SetVisible(false);
     }
 
     // Beside the related-terms switch when both share the row; in the symptom module at the
     // page's right edge; elsewhere where it stands.
-    if (f.ModuleNumber() != kSymptomModule && f.Check1.Value() != 1 &&
+    if (f.ModuleNumber() != shell::kSymptomModule && f.Check1.Value() != 1 &&
         f.Check1.Top() == f.Picture8.Top()) {
         f.Picture8.SetLeft(f.WebBrowser1.Width() + 30 - f.Picture8.Width() - f.Check1.Width());
-    } else if (f.ModuleNumber() == kSymptomModule) {
+    } else if (f.ModuleNumber() == shell::kSymptomModule) {
         f.Picture8.SetLeft(f.WebBrowser1.Width() + kMargin - f.Picture8.Width());
     }
     f.Picture8.SetBackColor(forms::kWhite);
@@ -120,7 +110,7 @@ void ViewAllToggle::ShowFullDrug() {
         tab->SetVisible(true);
     }
     f.Text9.SetText(medicine.Field("name"));
-    drug::BuildTitledDrugHeader(f, medicine);
+    shell::BuildTitledDrugHeader(f, medicine);
     medicine.Close();
 
     // A drug without package insert of its own takes the insert of a record with the same
@@ -140,7 +130,7 @@ void ViewAllToggle::ShowFullDrug() {
     f.Text17.SetText(f.Text8.Text());
     f.Text18.SetText(f.Text6.Text());
     f.Text19.SetText(f.Text7.Text());
-    Perform(f.Picture4.Click);
+    forms::Raise(f.Picture4.Click);
 }
 
 void ViewAllToggle::BackToSummary() {
@@ -154,7 +144,7 @@ void ViewAllToggle::BackToSummary() {
     f.WebBrowser1.SetTop(kSummaryPageTop);
     f.WebBrowser1.SetLeft(kMargin);
     f.Picture8.SetTop(kSummaryToggleTop);
-    f.Label16.SetCaption(kViewAll);
+    f.Label16.SetCaption(shell::kViewAll);
     f.WebBrowser1.SetHeight(f.ScaleHeight() - f.WebBrowser1.Top() - 475);
     f.Picture8.SetLeft(f.WebBrowser1.Width() + kMargin - f.Picture8.Width());
 
@@ -167,10 +157,10 @@ void ViewAllToggle::BackToSummary() {
     }
     // The summary is re-run from the list's selection.
     if (f.Option1.Value()) {
-        Perform(f.List2.Click);
+        forms::Raise(f.List2.Click);
     }
     if (f.Option2.Value()) {
-        Perform(f.List3.Click);
+        forms::Raise(f.List3.Click);
     }
     f.Label2.SetTop(kSummaryTitleTop);
     f.Label2.SetLeft(kMargin);
@@ -186,7 +176,7 @@ void ViewAllToggle::ListView1_DblClick() {
     }
     f.Text1.SetText(f.ListView1.SelectedText());
     // The search button enters the search view, resets the toggle to the summary and searches.
-    Perform(f.Label11.Click);
+    forms::Raise(f.Label11.Click);
     f.Picture8.SetVisible(true);
     f.Picture8.SetLeft(f.WebBrowser1.Width() + kMargin - f.Picture8.Width());
     f.Picture8.SetTop(kSummaryToggleTop);

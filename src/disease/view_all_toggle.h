@@ -12,10 +12,6 @@ namespace zemorix::disease {
 // related-terms panel, which always leaves the toggle showing the summary.
 class ViewAllToggle {
   public:
-    // The caption is the toggle's state: the summary is shown, or the full page.
-    static constexpr const char* kViewAll = "查看全部";
-    static constexpr const char* kBackToSummary = "返回查看";
-
     explicit ViewAllToggle(shell::Form1& form) : form_(form) {}
 
     // Binds the handlers this class owns to the window's controls.

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "drug/control_text.h"
-#include "drug/drug_header.h"
 #include "drug/drug_module.h"
+#include "shell/drug_header.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
 #include "store/sql_quote.h"
@@ -40,7 +40,7 @@ std::string NthCharacter(std::string_view text, int n) {
 
 void DrugModule::Label3_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(kModuleNumber));
+    f.Text12.SetText(std::to_string(shell::kDrugModule));
     f.Combo1.Clear();
     f.Text11.SetVisible(true);
 
@@ -125,7 +125,7 @@ void DrugModule::List6_Click() {
                                              "select * from q_medicine where manual_id like" +
                                                  store::QuotedExactLike(f.Text17.Text()));
         if (rs.RecordCount() != 0) {
-            BuildDrugHeader(f, rs);
+            shell::BuildDrugHeader(f, rs);
         }
         rs.Close();
     }

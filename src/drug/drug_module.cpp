@@ -15,8 +15,8 @@ void DrugModule::Bind() {
     f.Label3.Click = [this] { Label3_Click(); };
     f.Text16.Change = [this] { Text16_Change(); };
     f.List3.Click = [this] { List3_Click(); };
-    f.Combo1Branches.Register(kModuleNumber, [this] { Combo1_Click(); });
-    f.List6Branches.Register(kModuleNumber, [this] { List6_Click(); });
+    f.Combo1Branches.Register(shell::kDrugModule, [this] { Combo1_Click(); });
+    f.List6Branches.Register(shell::kDrugModule, [this] { List6_Click(); });
     // A tab's caption label does exactly what the picture under it does.
     const std::pair<InsertTab, std::pair<forms::Control*, forms::Control*>> tabs[] = {
         {InsertTab::BasicInformation, {&f.Picture4, &f.Label12}},

@@ -18,9 +18,6 @@ enum class InsertTab { BasicInformation, Indications, Precautions, CommonQuestio
 // tabs, and the related-drug summary of the search's related-drugs list.
 class DrugModule {
   public:
-    // Text12 while the module is current.
-    static constexpr int kModuleNumber = 2;
-
     // `imageFolder`: the absolute path of the folder that holds the package-insert images
     // ("" when there is none).
     DrugModule(shell::Form1& form, const std::string& imageFolder);

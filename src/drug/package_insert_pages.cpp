@@ -4,6 +4,7 @@
 #include <span>
 
 #include "shell/html_fragments.h"
+#include "store/manual_columns.h"
 
 namespace zemorix::drug {
 namespace {
@@ -50,9 +51,9 @@ constexpr std::array<Section, 8> kPrecautions{{
 }};
 
 // The FAQ answers, read by position.
-constexpr int kIndicationsAnswer = 10;
-constexpr int kUsageAnswer = 11;
-constexpr int kAdverseReactionsAnswer = 12;
+constexpr int kIndicationsAnswer = static_cast<int>(store::kManualFirstAnswer);
+constexpr int kUsageAnswer = kIndicationsAnswer + 1;
+constexpr int kAdverseReactionsAnswer = kIndicationsAnswer + 2;
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos;

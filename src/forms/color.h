@@ -16,7 +16,6 @@ constexpr bool IsSystemColor(Color c) {
 }
 
 inline constexpr Color kWhite = Rgb(255, 255, 255);
-inline constexpr Color kBlack = Rgb(0, 0, 0);
 inline constexpr Color kSysHighlightText = 0x8000000Eu;  // link colour
 inline constexpr Color kSysButtonText = 0x80000012u;
 inline constexpr Color kSysWindowText = 0x80000008u;

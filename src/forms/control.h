@@ -46,6 +46,15 @@ enum class MousePointer { Default, Link };
 
 enum class MouseButton { Left = 1, Right = 2, Middle = 4 };
 
+// Raises an event: its handler runs if one is bound, and nothing happens otherwise. The
+// controls raise their own events so; a handler that runs another control's handler (a click
+// "by code") does the same.
+inline void Raise(const std::function<void()>& handler) {
+    if (handler) {
+        handler();
+    }
+}
+
 // A window control: the properties every kind shares, in twips and window colours, and the
 // events every kind can raise. Handlers run at once, inside the code that caused them.
 class Control {
@@ -112,11 +121,6 @@ class Control {
 
   protected:
     void Notify(Property property);
-    static void Raise(const std::function<void()>& handler) {
-        if (handler) {
-            handler();
-        }
-    }
 
   private:
     Window& owner_;

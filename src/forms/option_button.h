@@ -11,7 +11,6 @@ class OptionButton : public Control {
     OptionButton(Window& owner, std::string name, int group, Control* container = nullptr)
         : Control(owner, std::move(name), ControlKind::OptionButton, container), group_(group) {}
 
-    int Group() const { return group_; }
     bool Value() const { return value_; }
     void SetValue(bool value);
     void UserClick() override;

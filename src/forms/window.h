@@ -73,7 +73,6 @@ class Window {
     void BeginUserDrag();
     // Tells the view that a drag of the window begins.
     std::function<void()> DragObserver;
-    const Screen& ScreenSize() const { return desktop_.screen; }
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);

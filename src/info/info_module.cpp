@@ -17,7 +17,7 @@ void InfoModule::Bind() {
 // Lists every article; the text left in the search entry is neither read nor cleared.
 void InfoModule::Label4_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(kModuleNumber));
+    f.Text12.SetText(std::to_string(shell::kInformationModule));
     for (forms::Control* shown :
          {static_cast<forms::Control*>(&f.Label2), static_cast<forms::Control*>(&f.Picture8),
           static_cast<forms::Control*>(&f.List1), static_cast<forms::Control*>(&f.Text11)}) {

@@ -12,9 +12,6 @@ namespace zemorix::info {
 // and its related terms in the panel.
 class InfoModule {
   public:
-    // Text12 while the module is current.
-    static constexpr int kModuleNumber = 4;
-
     explicit InfoModule(shell::Form1& form) : form_(form) {}
 
     // Binds the handlers this module owns to the window's controls.

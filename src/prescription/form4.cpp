@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/key_codes.h"
 #include "shell/palette.h"
 #include "store/sql_quote.h"
 
@@ -9,8 +10,6 @@ namespace zemorix::prescription {
 namespace {
 
 constexpr const char* kCaption = "处方配伍检查";
-constexpr int kEnter = 13;
-constexpr int kDelete = 46;
 // Enough suggestions to choose from; a one-letter text would otherwise list thousands.
 constexpr int kMostSuggestions = 50;
 
@@ -72,13 +71,13 @@ void Form4::Load() {
 void Form4::BindOwnHandlers() {
     Text2.Change = [this] { Text2_Change(); };
     Text2.KeyDown = [this](int& keyCode) {
-        if (keyCode == kEnter) {
+        if (keyCode == forms::kKeyEnter) {
             Search();
         }
     };
     List1.DblClick = [this] { List1_DblClick(); };
     List1.KeyDown = [this](int& keyCode) {
-        if (keyCode == kEnter) {
+        if (keyCode == forms::kKeyEnter) {
             List1_DblClick();
         }
     };
@@ -93,7 +92,7 @@ void Form4::BindOwnHandlers() {
         face->MouseMove = [face] { face->SetBackColor(shell::kHoverBlue); };
     }
     MouseMove = [this, before = MouseMove] {
-        before();
+        forms::Raise(before);
         Picture4.SetBackColor(shell::kBannerBlue);
         Picture5.SetBackColor(shell::kBannerBlue);
     };
@@ -130,7 +129,7 @@ void Form4::List1_DblClick() {
 }
 
 void Form4::List2_KeyDown(int& keyCode) {
-    if (keyCode == kDelete) {
+    if (keyCode == forms::kKeyDelete) {
         RemoveChosen();
     }
 }

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "compat/secondary_window.h"
 #include "forms/list_box.h"
 #include "forms/text_box.h"
 #include "prescription/interaction_check.h"
+#include "shell/secondary_window.h"
 
 namespace zemorix::prescription {
 
@@ -14,7 +14,7 @@ namespace zemorix::prescription {
 // from the drug names, by name or pinyin initials, as they type) and the page shows every pair
 // of the list as the compatibility window shows one pair. The list is the window's own and is
 // gone when the window closes, as everything typed in the other secondary windows is.
-class Form4 : public compat::SecondaryWindow {
+class Form4 : public shell::SecondaryWindow {
   public:
     Form4(forms::Desktop& desktop, shell::SharedStore& store);
 

@@ -4,6 +4,7 @@
 #include "search/search_text.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
+#include "shell/view_all_captions.h"
 #include "store/search_grams.h"
 #include "store/sql_quote.h"
 
@@ -36,7 +37,7 @@ void KeywordSearch::Label11_Click() {
         f.Text11.SetVisible(true);
         return;
     }
-    f.Text12.SetText(std::to_string(kSearchView));
+    f.Text12.SetText(std::to_string(shell::kSearchView));
     f.List1.SetVisible(false);
     EnterSearchView();
     SearchFor(KeyBeforeBracket(f.Text1.Text()));
@@ -47,7 +48,7 @@ void KeywordSearch::List1_DblClick() {
     // The row is read before anything else: setting Text1 below refills the list.
     const int row = f.List1.ListIndex();
     const std::string entry = row >= 0 ? f.List1.List(row) : std::string();
-    f.Text12.SetText(std::to_string(kSearchView));
+    f.Text12.SetText(std::to_string(shell::kSearchView));
     EnterSearchView();
     f.Text10.SetText("");
     f.Text1.SetText(entry);
@@ -73,7 +74,7 @@ void KeywordSearch::EnterSearchView() {
     }
     f.Picture8.SetVisible(true);
     f.Picture8.SetTop(4320);
-    f.Label16.SetCaption("查看全部");
+    f.Label16.SetCaption(shell::kViewAll);
 
     for (forms::ListBox* list : {&f.List2, &f.List3, &f.List5}) {
         list->SetWidth(f.ScaleWidth() - 240);

@@ -1,5 +1,6 @@
 #include "search/live_filter.h"
 
+#include "forms/key_codes.h"
 #include "search/engine_forms.h"
 #include "search/search_text.h"
 #include "shell/form1.h"
@@ -11,18 +12,8 @@ using store::SqlValue;
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kUpArrow = 38;
-constexpr int kDownArrow = 40;
-
 constexpr const char* kSearchPrompt = "请输入疾病名、药品名、或症状搜索";
 constexpr const char* kArticlePrompt = "输入关键字搜索用药信息";
-
-void Perform(const std::function<void()>& handler) {
-    if (handler) {
-        handler();
-    }
-}
 
 }  // namespace
 
@@ -48,10 +39,10 @@ void LiveFilter::Text1_Change() {
     const std::string text = TrimAsciiSpaces(f.Text1.Text());
     if (text.empty()) {
         f.List1.Clear();
-        if (f.ModuleNumber() == kInformationModule) {
+        if (f.ModuleNumber() == shell::kInformationModule) {
             FillAllArticles();
         }
-    } else if (f.ModuleNumber() == kInformationModule) {
+    } else if (f.ModuleNumber() == shell::kInformationModule) {
         FillArticles(text);
     } else {
         FillSuggestions(text);
@@ -147,8 +138,8 @@ void LiveFilter::FillAllArticles() {
 
 void LiveFilter::Text1_KeyDown(int& keyCode) {
     shell::Form1& f = form_;
-    if (keyCode == kDownArrow && f.List1.Visible() && !TrimAsciiSpaces(f.Text1.Text()).empty() &&
-        f.List1.ListCount() > 0) {
+    if (keyCode == forms::kKeyDown && f.List1.Visible() &&
+        !TrimAsciiSpaces(f.Text1.Text()).empty() && f.List1.ListCount() > 0) {
         f.List1.SetListIndex(0);
         f.SetFocus(f.List1);
     }
@@ -156,8 +147,8 @@ void LiveFilter::Text1_KeyDown(int& keyCode) {
 
 void LiveFilter::Text1_KeyPress(int& keyAscii) {
     shell::Form1& f = form_;
-    if (keyAscii == kEnter && !TrimAsciiSpaces(f.Text1.Text()).empty()) {
-        Perform(f.Label11.Click);
+    if (keyAscii == forms::kKeyEnter && !TrimAsciiSpaces(f.Text1.Text()).empty()) {
+        forms::Raise(f.Label11.Click);
     }
 }
 
@@ -176,19 +167,20 @@ void LiveFilter::Text11_GotFocus() {
 
 void LiveFilter::Text12_Change() {
     shell::Form1& f = form_;
-    f.Text11.SetText(f.ModuleNumber() == kInformationModule ? kArticlePrompt : kSearchPrompt);
+    f.Text11.SetText(f.ModuleNumber() == shell::kInformationModule ? kArticlePrompt
+                                                                   : kSearchPrompt);
 }
 
 void LiveFilter::List1_KeyDown(int& keyCode) {
     shell::Form1& f = form_;
-    if (keyCode == kUpArrow && f.List1.ListIndex() == 0) {
+    if (keyCode == forms::kKeyUp && f.List1.ListIndex() == 0) {
         f.SetFocus(f.Text1);
     }
 }
 
 void LiveFilter::List1_KeyPress(int& keyAscii) {
-    if (keyAscii == kEnter) {
-        Perform(form_.List1.DblClick);
+    if (keyAscii == forms::kKeyEnter) {
+        forms::Raise(form_.List1.DblClick);
     }
 }
 

@@ -5,16 +5,6 @@
 
 namespace zemorix::search {
 
-namespace {
-
-void Perform(const std::function<void()>& handler) {
-    if (handler) {
-        handler();
-    }
-}
-
-}  // namespace
-
 void ResultTabs::Bind() {
     shell::Form1& f = form_;
     f.Option1.Click = [this] { Option1_Click(); };
@@ -30,7 +20,7 @@ void ResultTabs::Option1_Click() {
     f.List2.SetVisible(true);
     f.List3.SetVisible(false);
     f.List5.SetVisible(false);
-    Perform(f.List2.Click);
+    forms::Raise(f.List2.Click);
 }
 
 // The drug and article tabs always return to the first entry of their list. Selecting it
@@ -45,7 +35,7 @@ void ResultTabs::Option2_Click() {
         f.List3.SetListIndex(0);
         f.List4.SetListIndex(0);
     }
-    Perform(f.List3.Click);
+    forms::Raise(f.List3.Click);
 }
 
 void ResultTabs::Option3_Click() {
@@ -56,7 +46,7 @@ void ResultTabs::Option3_Click() {
     if (f.List5.ListCount() > 0) {
         f.List5.SetListIndex(0);
     }
-    Perform(f.List5.Click);
+    forms::Raise(f.List5.Click);
 }
 
 void ResultTabs::Check1_Click() {

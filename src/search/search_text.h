@@ -7,10 +7,6 @@
 // Text rules shared by the search entry, the keyword search and the related-terms panel.
 namespace zemorix::search {
 
-// The module number of the search view and of the information module, as Text12 holds them.
-inline constexpr int kSearchView = 0;
-inline constexpr int kInformationModule = 4;
-
 // True when the text holds "[", "]" or "'": the search entries refuse such text by emptying
 // themselves.
 bool HasRefusedCharacter(std::string_view text);

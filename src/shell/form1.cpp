@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "shell/view_all_captions.h"
 #include "shell/web_view_presenter.h"
 
 namespace zemorix::shell {
@@ -96,7 +97,7 @@ void Form1::SetUpControls() {
     Design(Picture8, 5040, 4320, 975, 285, true);
     Picture8.SetBackColor(forms::kWhite);
     Design(Label16, 120, 45, 720, 180, true);
-    SetCaptionAndTip(Label16, "查看全部");
+    SetCaptionAndTip(Label16, kViewAll);
     Label16.SetForeColor(forms::kSysButtonText);
     Design(Label10, 6360, 1080, 105, 210, false, kSmallFont);
     Label10.SetBackColor(forms::kWhite);
@@ -137,7 +138,7 @@ void Form1::SetUpControls() {
     ListView1.Heading = "相关查询";
     ListView1.SetToolTipText("双击查询");
     Design(Text12, 6240, 0, 375, 270, false);
-    Text12.SetText("0");
+    Text12.SetText(std::to_string(kSearchView));
     int slot = 0;
     for (TextBox* box : {&Text13, &Text14, &Text15, &Text16, &Text17, &Text18, &Text19}) {
         Design(*box, 5640 + (slot % 2) * 120, 0, 375 + (slot % 2) * 120, 270, false);
@@ -202,7 +203,7 @@ void Form1::Load() {
     Text11.SetHeight(Text1.Height());
     Text11.SetWidth(Text1.Width());
 
-    Text12.SetText(std::to_string(0));
+    Text12.SetText(std::to_string(kSearchView));
     WebBrowser1.NavigateBlank();
     SetVisible(true);
 }

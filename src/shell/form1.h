@@ -13,6 +13,7 @@
 #include "forms/text_box.h"
 #include "forms/web_view.h"
 #include "forms/window.h"
+#include "shell/module_numbers.h"
 #include "shell/palette.h"
 #include "shell/shared_branches.h"
 #include "shell/shared_store.h"
@@ -61,7 +62,8 @@ class Form1 : public forms::Window, public SharedStore {
     void LayOutBesideBrowsingColumn(int pageTop);
     // The browsing column shown: Combo1, List6 and their captions, right of the content.
     void ShowBrowsingColumn();
-    // Text12 read as a number, as the shared handlers read the module number.
+    // Text12 read as a number, as the shared handlers read the module number (a `Module`, or
+    // any other number a user typed there).
     int ModuleNumber() const;
 
     store::MedicalDatabases& Databases() override { return *databases_; }
@@ -88,33 +90,60 @@ class Form1 : public forms::Window, public SharedStore {
     Label Label4{*this, "Label4", &Picture1};
     Label Label5{*this, "Label5", &Picture1};
     Label Label6{*this, "Label6", &Picture1};
-    // State slots in the banner.
+    // State slots in the banner, never shown: the handlers pass values through them, and a
+    // slot with a Change handler runs it when its text changes.
+    // The related terms of the summary shown (a drug's disease keywords, a disease's related
+    // drugs); its Change (search) fills ListView1.
     TextBox Text2{*this, "Text2", &Picture1};
+    // The record of the summary: the disease name clicked in List2 (disease), or the drug id
+    // of the row clicked in List3 (drug); the view-all toggle opens its full page.
     TextBox Text3{*this, "Text3", &Picture1};
+    // The summary page of the record: the overview, or the hint to view all; the drug tabs
+    // show it when there is no insert.
     TextBox Text4{*this, "Text4", &Picture1};
+    // The id of the disease in the summary, to look up its related drugs (disease).
     TextBox Text5{*this, "Text5", &Picture1};
+    // The pure name and the name of the drug opened in full from the search (drug header),
+    // copied by the view-all toggle into Text18 and Text19.
     TextBox Text6{*this, "Text6", &Picture1};
     TextBox Text7{*this, "Text7", &Picture1};
+    // The insert (manual id) of the drug in the summary (drug List3 click); the toggle falls
+    // back to a same-named drug's and copies it into Text17.
     TextBox Text8{*this, "Text8", &Picture1};
+    // The name of the drug opened in full from the search (view-all toggle).
     TextBox Text9{*this, "Text9", &Picture1};
+    // The keyword being searched; its Change (search) runs the keyword search. The search
+    // button, the suggestions and the symptom list write it.
     TextBox Text10{*this, "Text10", &Picture1};
     // Search row.
+    // The search entry; its Change (search) fills List1: the suggestions, or the articles in
+    // the information module.
     TextBox Text1{*this, "Text1"};
+    // The prompt lying over an empty Text1 (search).
     TextBox Text11{*this, "Text11"};
+    // The search button with its caption.
     PictureBox Picture3{*this, "Picture3"};
     Label Label11{*this, "Label11", &Picture3};
+    // The suggestions while typing (search).
     ListBox List1{*this, "List1"};
+    // The result tabs: diseases, drugs, articles (search).
     OptionButton Option1{*this, "Option1", 0};
     OptionButton Option2{*this, "Option2", 0};
     OptionButton Option3{*this, "Option3", 0};
+    // The switch of the related-terms panel ListView1.
     CheckBox Check1{*this, "Check1"};
+    // The results: diseases (List2), drugs (List3, with their ids in List4 row for row),
+    // articles (List5); a click shows the summary.
     ListBox List2{*this, "List2"};
     ListBox List3{*this, "List3"};
     ListBox List4{*this, "List4"};
     ListBox List5{*this, "List5"};
+    // The title line of the summary or page: the name of the record shown.
     Label Label2{*this, "Label2"};
+    // The view-all toggle; its caption (view_all_captions.h) is its state.
     PictureBox Picture8{*this, "Picture8"};
     Label Label16{*this, "Label16", &Picture8};
+    // The title of the record opened from the module list (disease, drug modules).
     Label Label10{*this, "Label10"};
     // Package-insert tabs.
     PictureBox Picture4{*this, "Picture4"};
@@ -127,18 +156,34 @@ class Form1 : public forms::Window, public SharedStore {
     Label Label15{*this, "Label15", &Picture7};
     WebView WebBrowser1{*this, "WebBrowser1"};
     // Module panel.
+    // The module's choice (department, pinyin initial, body region) over its list; the
+    // captions of the two; the Combo1 and List6 clicks branch on the module number.
     ListBox Combo1{*this, "Combo1", forms::ControlKind::ComboBox};
     Label Label8{*this, "Label8"};
     Label Label9{*this, "Label9"};
     ListBox List6{*this, "List6"};
+    // The insert ids of List6's drugs, row for row (drug).
     ListBox List7{*this, "List7"};
+    // The related-terms panel, filled from Text2; a double click searches the term.
     ListView ListView1{*this, "ListView1"};
+    // Hidden slots, as in the banner.
+    // The module number (shell::Module): what the window shows; every module entry writes it,
+    // the shared handlers and the layout read it.
     TextBox Text12{*this, "Text12"};
+    // The body region chosen, as Combo1's row number (symptom).
     TextBox Text13{*this, "Text13"};
+    // The id of the department chosen (disease Combo1 click); its Change fills List6.
     TextBox Text14{*this, "Text14"};
+    // The disease clicked in List6 (disease), shown in Label10 and as the page.
     TextBox Text15{*this, "Text15"};
+    // The pinyin initial chosen (drug Combo1 click); its Change fills List6 and List7.
     TextBox Text16{*this, "Text16"};
+    // The insert (manual id) whose tabs are shown: from List7 (drug List6 click), or Text8 (the
+    // view-all toggle); the package-insert tabs read it.
     TextBox Text17{*this, "Text17"};
+    // The pure name and the name of the drug whose insert is shown (drug header, or copied
+    // from Text6 and Text7); the common-questions tab names the drug and looks up its ready
+    // answers by them.
     TextBox Text18{*this, "Text18"};
     TextBox Text19{*this, "Text19"};
     // Bottom bar.

@@ -89,7 +89,7 @@ void Form1::Form_Resize() {
     HeightIfValid(Text11, Text1.Height());
 
     // The related-terms switch belongs to the search view.
-    if (ModuleNumber() == 0) {
+    if (ModuleNumber() == kSearchView) {
         if (w >= kWideLayoutThreshold) {
             Check1.SetVisible(true);
         } else {
@@ -98,7 +98,7 @@ void Form1::Form_Resize() {
         }
     }
     // The module panel shows only in the wide layout.
-    if (ModuleNumber() != 0) {
+    if (ModuleNumber() != kSearchView) {
         const bool wide = w > kWideLayoutThreshold;
         for (forms::Control* panel :
              {static_cast<forms::Control*>(&Combo1), static_cast<forms::Control*>(&Label8),
@@ -122,9 +122,9 @@ void Form1::Form_Resize() {
     if (Check1.Top() == Picture8.Top()) {
         if (w <= kWideLayoutThreshold) {
             Picture8.SetVisible(false);
-        } else if (ModuleNumber() == 0) {
+        } else if (ModuleNumber() == kSearchView) {
             Picture8.SetVisible(true);
-        } else if (ModuleNumber() == 3) {
+        } else if (ModuleNumber() == kSymptomModule) {
             Picture8.SetVisible(true);
             alignViewAll();
         }

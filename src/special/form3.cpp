@@ -1,5 +1,6 @@
 #include "special/form3.h"
 
+#include "forms/key_codes.h"
 #include "shell/html_fragments.h"
 #include "store/sql_quote.h"
 
@@ -7,7 +8,6 @@ namespace zemorix::special {
 namespace {
 
 constexpr const char* kNoName = "请输入你要查询的药品名！";
-constexpr int kEnter = 13;
 constexpr const char* kNothingFound =
     "非常抱歉！本地数据库暂无此信息！请关注更新！或提交到搜索框进行详细查询！";
 
@@ -33,7 +33,7 @@ Form3::Form3(forms::Desktop& desktop, shell::SharedStore& store)
                       "儿童、孕妇、老人用药禁忌", "(*支持输入药品部分或全名即可)") {
     // Enter in the entry searches, as the button does.
     Text1.KeyDown = [this](int& keyCode) {
-        if (keyCode == kEnter) {
+        if (keyCode == forms::kKeyEnter) {
             Search();
         }
     };

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "compat/secondary_window.h"
 #include "forms/combo_box.h"
 #include "forms/text_box.h"
+#include "shell/secondary_window.h"
 
 namespace zemorix::special {
 
 // The special-population window "儿童、孕妇、老人用药禁忌查询": a drug name or part of one and a
 // population, and as the page the package-insert guidance for that population of every
 // drug whose name contains the text.
-class Form3 : public compat::SecondaryWindow {
+class Form3 : public shell::SecondaryWindow {
   public:
     Form3(forms::Desktop& desktop, shell::SharedStore& store);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/ascii_case.h"
+#include "store/manual_columns.h"
 #include "store/sqlite_handles.h"
 #include "store/store_error.h"
 
@@ -17,6 +18,17 @@ struct RequiredTable {
     int positionalColumns;
     std::vector<std::string_view> columns;  // read by name
 };
+
+// The answers are read by position: their names are not required.
+std::vector<std::string_view> ManualColumnsReadByName() {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0; at < kManualColumns.size(); ++at) {
+        if (at < kManualFirstAnswer || at >= kManualFirstAnswer + kManualAnswers) {
+            names.emplace_back(kManualColumns[at]);
+        }
+    }
+    return names;
+}
 
 const std::vector<RequiredTable>& RequiredTables() {
     static const std::vector<RequiredTable> tables = {
@@ -36,32 +48,8 @@ const std::vector<RequiredTable>& RequiredTables() {
           "pinyin_short_name", "brand_pinyin_short_name", "manual_id", "medicine_type",
           "insurance_type", "otc_type", "basic_medicine", "sportsman_forbidden", "overview",
           "disease_keywords"}},
-        {Database::Drug,
-         "q_manual",
-         13,
-         {"id",
-          "medicine_name",
-          "formula",
-          "structured",
-          "molecular_weight",
-          "main_components",
-          "action_type",
-          "description",
-          "pharmacological_action",
-          "pharmacokinetic",
-          "indications",
-          "specification",
-          "storage",
-          "package",
-          "usage_dosage",
-          "adverse_reactions",
-          "contraindication",
-          "attentions",
-          "gravida_use",
-          "children_use",
-          "old_use",
-          "interaction",
-          "overdose"}},
+        {Database::Drug, "q_manual", static_cast<int>(kManualFirstAnswer + kManualAnswers),
+         ManualColumnsReadByName()},
         {Database::Drug, "q_ccmi", 0, {"medicine_name", "content"}},
         {Database::Drug, "q_compatibility", 0, {"id", "m1", "m2", "error_id"}},
         {Database::Drug, "q_compatibility_desc", 0, {"error_id", "error_title", "error_content"}},

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "disease/view_all_toggle.h"
 #include "shell/form1.h"
+#include "shell/view_all_captions.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::symptom {
@@ -17,13 +17,13 @@ constexpr int kPageTop = 4680;
 void SymptomModule::Bind() {
     shell::Form1& f = form_;
     f.Label7.Click = [this] { Label7_Click(); };
-    f.Combo1Branches.Register(kModuleNumber, [this] { Combo1_Click(); });
-    f.List6Branches.Register(kModuleNumber, [this] { List6_Click(); });
+    f.Combo1Branches.Register(shell::kSymptomModule, [this] { Combo1_Click(); });
+    f.List6Branches.Register(shell::kSymptomModule, [this] { List6_Click(); });
 }
 
 void SymptomModule::Label7_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(kModuleNumber));
+    f.Text12.SetText(std::to_string(shell::kSymptomModule));
     f.Combo1.Clear();
     f.Text11.SetVisible(true);
 
@@ -87,8 +87,8 @@ void SymptomModule::List6_Click() {
     // The keyword search with the symptom as its key; the same key again searches nothing.
     f.Text10.SetText(f.List6.Text());
     // A search leaves the page area as it found it: from the full page, back to the summary.
-    if (f.Label16.Caption() == disease::ViewAllToggle::kBackToSummary && f.Picture8.Click) {
-        f.Picture8.Click();
+    if (f.Label16.Caption() == shell::kBackToSummary) {
+        forms::Raise(f.Picture8.Click);
     }
 }
 

@@ -15,9 +15,6 @@ namespace zemorix::symptom {
 // the browsing column.
 class SymptomModule {
   public:
-    // Text12 while the module is current.
-    static constexpr int kModuleNumber = 3;
-
     // The body regions in drop-down order. The database knows a region only by its index in
     // this list ("0" … "8"), never by its text.
     static constexpr std::array<std::string_view, 9> kRegions{"全身症状", "头部症状", "颈部症状",

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "drug/drug_header.h"
 #include "drug/image_folder.h"
 #include "drug/package_insert_pages.h"
+#include "shell/drug_header.h"
 #include "shell/html_fragments.h"
 #include "store/sqlite_handles.h"
 #include "test_databases.h"
@@ -79,7 +79,7 @@ TEST(DrugHeader, NamesAndFlagsInTheirOrder) {
     MedicineRow row;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        EXPECT_EQ(ComposeDrugHeader(row.Select(c.generic, c.english, c.pinyin, c.flags)),
+        EXPECT_EQ(shell::ComposeDrugHeader(row.Select(c.generic, c.english, c.pinyin, c.flags)),
                   Wrapped(c.lines));
     }
 }
@@ -87,10 +87,10 @@ TEST(DrugHeader, NamesAndFlagsInTheirOrder) {
 TEST(DrugHeader, GenericNameIsReadByPosition) {
     MedicineRow row;
     // The second column, whatever its name; a column named generic_name elsewhere is not read.
-    const std::string header =
-        ComposeDrugHeader(row.Open("select 1 as id, '第二列' as second, 'x' as generic_name, " +
-                                   Flags("null", "null", "null", "null", "null") +
-                                   ", null as english_name, null as pinyin_name"));
+    const std::string header = shell::ComposeDrugHeader(
+        row.Open("select 1 as id, '第二列' as second, 'x' as generic_name, " +
+                 Flags("null", "null", "null", "null", "null") +
+                 ", null as english_name, null as pinyin_name"));
     EXPECT_EQ(header, Wrapped("【药品通用名称】第二列</BR>【本药品为】"));
 }
 
@@ -103,7 +103,7 @@ class DrugWindow : public ::testing::Test {
 TEST_F(DrugWindow, HeadersStoreTheNamesInTheirOwnSlots) {
     store::Recordset& rs =
         f.Query().Run(f.Databases().DrugConnection, "select * from q_medicine where id like '5'");
-    BuildDrugHeader(f, rs);
+    shell::BuildDrugHeader(f, rs);
     const std::string header = f.HeaderText;
     EXPECT_EQ(f.Text19.Text(), "奥美拉唑肠溶胶囊");
     EXPECT_EQ(f.Text18.Text(), " 奥美拉唑 ");
@@ -114,7 +114,7 @@ TEST_F(DrugWindow, HeadersStoreTheNamesInTheirOwnSlots) {
     f.Text19.SetText("之前的药品");
     f.Text18.SetText("之前");
     f.Label2.SetCaption("奥美拉唑肠溶胶囊(奥舒宁)");
-    BuildTitledDrugHeader(f, rs);
+    shell::BuildTitledDrugHeader(f, rs);
     EXPECT_EQ(f.HeaderText, std::string(shell::PageTitleOpen) + "奥美拉唑肠溶胶囊(奥舒宁)" +
                                 std::string(shell::PageTitleClose) + header);
     EXPECT_EQ(f.Text7.Text(), "奥美拉唑肠溶胶囊");

@@ -4,6 +4,7 @@
 
 #include "drive/value_text.h"
 #include "forms/combo_box.h"
+#include "forms/key_codes.h"
 #include "forms/tab_order.h"
 
 namespace zemorix::drive {
@@ -398,11 +399,20 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
         bool deliver;
     };
     static constexpr NamedKey kKeys[] = {
-        {"Enter", 13, 13, true},   {"Space", 32, 32, true},   {"Escape", 27, 27, true},
-        {"Backspace", 8, 8, true}, {"Tab", 0, 0, false},      {"Up", 38, 0, true},
-        {"Down", 40, 0, true},     {"Left", 37, 0, true},     {"Right", 39, 0, true},
-        {"PageUp", 33, 0, true},   {"PageDown", 34, 0, true}, {"Home", 36, 0, true},
-        {"End", 35, 0, true},      {"Delete", 46, 0, true},
+        {"Enter", forms::kKeyEnter, forms::kKeyEnter, true},
+        {"Space", forms::kKeySpace, forms::kKeySpace, true},
+        {"Escape", forms::kKeyEscape, forms::kKeyEscape, true},
+        {"Backspace", forms::kKeyBackspace, forms::kKeyBackspace, true},
+        {"Tab", 0, 0, false},
+        {"Up", forms::kKeyUp, 0, true},
+        {"Down", forms::kKeyDown, 0, true},
+        {"Left", forms::kKeyLeft, 0, true},
+        {"Right", forms::kKeyRight, 0, true},
+        {"PageUp", forms::kKeyPageUp, 0, true},
+        {"PageDown", forms::kKeyPageDown, 0, true},
+        {"Home", forms::kKeyHome, 0, true},
+        {"End", forms::kKeyEnd, 0, true},
+        {"Delete", forms::kKeyDelete, 0, true},
     };
     const NamedKey* named = nullptr;
     for (const NamedKey& candidate : kKeys) {
@@ -429,7 +439,8 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
             MoveFocusOn(control);
             return;
         }
-        const bool activation = named->keyCode == 13 || named->keyCode == 32;
+        const bool activation =
+            named->keyCode == forms::kKeyEnter || named->keyCode == forms::kKeySpace;
         if (activation && &control == tabFocused_ && control.Owner().Focus() == &control &&
             forms::ActsAsButton(control)) {
             control.UserClick();

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "shell/html_fragments.h"
+#include "shell/view_all_captions.h"
 #include "store/ascii_case.h"
 #include "store/sqlite_handles.h"
 
@@ -150,7 +151,7 @@ void Invariants::CheckPage(std::vector<std::string>& broken) const {
     if (!IsSearchView(f)) {
         return;
     }
-    const bool summary = f.Label16.Caption() == "查看全部";
+    const bool summary = f.Label16.Caption() == shell::kViewAll;
     if (!summary && (f.Option1.Value() || f.Option2.Value()) && title &&
         *title != f.Label2.Caption()) {
         broken.push_back("the full page of \"" + *title + "\" is shown under the name \"" +

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "disease/disease_page.h"
-#include "drug/drug_header.h"
 #include "drug/package_insert_pages.h"
+#include "shell/drug_header.h"
 #include "shell/html_fragments.h"
+#include "store/manual_columns.h"
 #include "store/recordset.h"
 #include "store/sqlite_handles.h"
 
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
              "insurance_type", "otc_type", "basic_medicine", "sportsman_forbidden", "overview",
              "disease_keywords"},
             17, fields, next, medicine);
-    const std::string header = zemorix::drug::ComposeDrugHeader(medicine);
+    const std::string header = zemorix::shell::ComposeDrugHeader(medicine);
     if (Present(fields, medicineFirst + 1) &&
         header.find(fields[medicineFirst + 1]) == std::string::npos) {
         std::abort();
@@ -137,33 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     Recordset manual;
     OpenRow(db.get(), "q_manual",
-            {"id",
-             "medicine_name",
-             "formula",
-             "structured",
-             "molecular_weight",
-             "main_components",
-             "action_type",
-             "description",
-             "pharmacological_action",
-             "pharmacokinetic",
-             "faq_indications",
-             "faq_usage",
-             "faq_adverse_reactions",
-             "indications",
-             "specification",
-             "storage",
-             "package",
-             "usage_dosage",
-             "adverse_reactions",
-             "contraindication",
-             "attentions",
-             "gravida_use",
-             "children_use",
-             "old_use",
-             "interaction",
-             "overdose"},
-            26, fields, next, manual);
+            {zemorix::store::kManualColumns.begin(), zemorix::store::kManualColumns.end()},
+            static_cast<int>(zemorix::store::kManualColumns.size()), fields, next, manual);
     zemorix::drug::BasicInformationBody(manual, decoder, "/opt/zemorix/KVXQ");
     zemorix::drug::IndicationsBody(manual, decoder);
     zemorix::drug::PrecautionsBody(manual, decoder);

@@ -1,10 +1,10 @@
-#include "compat/secondary_window.h"
+#include "shell/secondary_window.h"
 
 #include "shell/palette.h"
 #include "shell/web_view_presenter.h"
 #include "shell/window_drag.h"
 
-namespace zemorix::compat {
+namespace zemorix::shell {
 namespace {
 
 // Both windows have the same outer size, in twips.
@@ -121,4 +121,4 @@ void SecondaryWindow::Picture1_MouseMove() {
     Label2.SetForeColor(forms::kSysButtonText);
 }
 
-}  // namespace zemorix::compat
+}  // namespace zemorix::shell

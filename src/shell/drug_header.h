@@ -8,7 +8,7 @@ namespace zemorix::shell {
 class Form1;
 }
 
-namespace zemorix::drug {
+namespace zemorix::shell {
 
 // The summary header that opens every page of a drug, composed from the current row of a
 // `select * from q_medicine` result set: the generic name (read by position 1), the English
@@ -23,4 +23,4 @@ void BuildDrugHeader(shell::Form1& form, const store::Recordset& medicine);
 // names go to Text7 and Text6, and the caption of Label2 stands in front as a centred title.
 void BuildTitledDrugHeader(shell::Form1& form, const store::Recordset& medicine);
 
-}  // namespace zemorix::drug
+}  // namespace zemorix::shell

@@ -1,4 +1,4 @@
-#include "drug/drug_header.h"
+#include "shell/drug_header.h"
 
 #include <array>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
 
-namespace zemorix::drug {
+namespace zemorix::shell {
 namespace {
 
 // The flag texts are each followed by four blanks.
@@ -93,4 +93,4 @@ void BuildTitledDrugHeader(shell::Form1& form, const store::Recordset& medicine)
                       std::string(shell::PageTitleClose) + ComposeDrugHeader(medicine);
 }
 
-}  // namespace zemorix::drug
+}  // namespace zemorix::shell

@@ -7,7 +7,7 @@
 #include "forms/window.h"
 #include "shell/shared_store.h"
 
-namespace zemorix::compat {
+namespace zemorix::shell {
 
 // What the two small look-up windows opened from the navigation bar share: a banner with the
 // title and the hint, the search button, the bottom panel and the result page; and their
@@ -73,4 +73,4 @@ class SecondaryWindow : public forms::Window {
     std::string hint_;
 };
 
-}  // namespace zemorix::compat
+}  // namespace zemorix::shell
