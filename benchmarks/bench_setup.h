@@ -33,6 +33,7 @@ class ProgramOnFolder {
     ProgramOnFolder& operator=(const ProgramOnFolder&) = delete;
 
     shell::Form1& form() { return program_.Form1(); }
+    app::Program& program() { return program_; }
 
   private:
     forms::MemoryClipboard clipboard_;

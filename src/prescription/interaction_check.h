@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,27 @@ class InteractionCheck {
     std::string Page(const std::vector<std::string>& drugs);
 
   private:
-    // The sections of every recorded interaction between `one` and `two`, in either order: a
-    // recorded name that holds a drug's name, as in the compatibility window, or that a
-    // drug's name holds.
-    std::string PairSections(const std::string& one, const std::string& two);
-    // The interaction sections of the inserts that match drug `index` and no drug before it.
-    std::string InsertSections(const std::vector<std::string>& drugs, size_t index);
+    // A recorded pair with its text.
+    struct Record {
+        std::string m1;
+        std::string m2;
+        std::string content;
+    };
+    // A package insert: its row and its name.
+    struct Insert {
+        std::string row;
+        std::string name;
+    };
+    // Every recorded pair that has a text, in the table's order; read at the first check.
+    const std::vector<Record>& Records();
+    // Every insert's name, in the table's order; read at the first check.
+    const std::vector<Insert>& Inserts();
+    // The interaction sections of the inserts whose names hold a drug's name, each once.
+    std::string InsertSections(const std::vector<std::string>& drugs);
 
     shell::SharedStore& store_;
+    std::optional<std::vector<Record>> records_;
+    std::optional<std::vector<Insert>> inserts_;
 };
 
 // Shown for an empty prescription.
