@@ -65,6 +65,11 @@ void WindowKeyboard::Attach() {
         Add({AccessKeyOf(*entry)},
             [this, entry] { actions_.DeliverNow([entry] { entry->UserClick(); }); });
     }
+    // The window's own commands (the prescription check's Ctrl+R) run in the model.
+    for (const forms::Shortcut& shortcut : view_.Window().Shortcuts) {
+        Add(Keys({shortcut.keys.c_str()}),
+            [this, action = shortcut.action] { actions_.DeliverNow(action); });
+    }
     Add(Keys({"Ctrl+L", "Ctrl+K"}), [this] { FocusSearchEntry(); });
     if (view_.WebBrowser() != nullptr) {
         findBar_ = new FindBar(&view_);

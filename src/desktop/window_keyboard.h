@@ -27,6 +27,7 @@ class WindowView;
 //   selected;
 // - Find (Ctrl+F): the find bar over the page; Find next / previous (F3, Shift+F3);
 // - Zoom in (Ctrl++, Ctrl+=), zoom out (Ctrl+-), Ctrl+0: the page's zoom;
+// - the window's own commands (forms::Window::Shortcuts), run as a click is;
 // - Quit (Ctrl+Q): the program ends as when its main window is closed;
 // - Escape, Close (Ctrl+W): a dialog closes.
 class WindowKeyboard : public QObject {
