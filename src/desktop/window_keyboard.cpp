@@ -1,12 +1,15 @@
 #include "desktop/window_keyboard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QShortcut>
 #include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
 #include <algorithm>
 
 #include "desktop/find_bar.h"
@@ -83,6 +86,8 @@ void WindowKeyboard::Attach() {
         Add(Keys(QKeySequence::ZoomIn) + Keys({"Ctrl+="}), [this] { ZoomBy(1); });
         Add(Keys(QKeySequence::ZoomOut), [this] { ZoomBy(-1); });
         Add(Keys({"Ctrl+0"}), [this] { ResetZoom(); });
+        Add(Keys(QKeySequence::Copy), [this] { Copy(); });
+        Add(Keys(QKeySequence::SelectAll), [this] { SelectAll(); });
     }
     Add(Keys(QKeySequence::Quit), [] {
         for (QWidget* topLevel : QApplication::topLevelWidgets()) {
@@ -125,6 +130,37 @@ QString WindowKeyboard::ToolTipWithKey(const forms::Control& control, const QStr
     }
     const QString name = key.toString(QKeySequence::NativeText);
     return text.isEmpty() ? name : text + QStringLiteral("（") + name + QStringLiteral("）");
+}
+
+void WindowKeyboard::Copy() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr && combo->lineEdit()) {
+        focus = combo->lineEdit();
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        line->copy();
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(focus)) {
+        // The chosen row of a list, as its text.
+        if (const QListWidgetItem* row = list->currentItem()) {
+            QGuiApplication::clipboard()->setText(row->text());
+        }
+        return;
+    }
+    view_.WebBrowser()->page()->triggerAction(QWebEnginePage::Copy);
+}
+
+void WindowKeyboard::SelectAll() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr && combo->lineEdit()) {
+        focus = combo->lineEdit();
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        line->selectAll();
+        return;
+    }
+    view_.WebBrowser()->page()->triggerAction(QWebEnginePage::SelectAll);
 }
 
 void WindowKeyboard::FocusSearchEntry() {
