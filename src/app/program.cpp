@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/shortcut_page.h"
+
 namespace zemorix::app {
 
 Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
@@ -27,6 +29,11 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
             {"Ctrl+R", "处方配伍检查", [this] { OpenPrescriptionCheck(); }});
     }
     form2_.Label4.Click = [this] { OpenPrescriptionCheck(); };
+    // F1 in the main window: every key of the program, as the page.
+    form1_.Shortcuts.push_back(
+        {"F1", "快捷键一览", [this] {
+             form1_.ShowHtmlPage(form1_.WebBrowser1, ShortcutPage({&form1_, &form2_}));
+         }});
 }
 
 void Program::OpenPrescriptionCheck() {
