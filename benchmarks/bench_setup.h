@@ -34,6 +34,7 @@ class ProgramOnFolder {
 
     shell::Form1& form() { return program_.Form1(); }
     compat::Form2& form2() { return program_.Form2(); }
+    app::Program& program() { return program_; }
 
   private:
     forms::MemoryClipboard clipboard_;

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Tries the package that scripts/package.sh built as a user would meet it: installs it on this
-# machine, starts the program with the command of its menu entry under a virtual X server,
-# waits for the main window, saves a picture of the screen (SHOT, default
-# build/package/installed.png), quits with Ctrl+Q and removes the package again.
+# Tries the package that scripts/package.sh built as a user would meet it: checks it with
+# lintian and appstreamcli, installs it on this machine, starts the program with the command of
+# its menu entry under a virtual X server, waits for the main window, saves a picture of the
+# screen (SHOT, default build/package/installed.png), quits with Ctrl+Q and removes the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shot=${SHOT:-build/package/installed.png}
 deb=$(ls build/package/zemorix_*.deb)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-for tool in xvfb-run xdotool import desktop-file-validate; do
+for tool in xvfb-run xdotool import desktop-file-validate lintian appstreamcli; do
     command -v "$tool" > /dev/null || { echo "check-package: $tool is needed" >&2; exit 1; }
 done
+
+# Debian's own checks of the package and of its software-centre entry.
+lintian --fail-on error "$deb"
+appstreamcli validate --no-net packaging/org.zemorix.Zemorix.metainfo.xml
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "./$deb" > /dev/null
 trap 'DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq zemorix > /dev/null' EXIT

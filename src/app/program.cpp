@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/shortcut_page.h"
+
 namespace zemorix::app {
 
 Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
@@ -7,6 +9,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     : form1_(desktop, std::move(openDatabases)),
       form2_(desktop, form1_),
       form3_(desktop, form1_),
+      form4_(desktop, form1_),
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
@@ -17,7 +20,26 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
-    form1_.SetSecondaryWindows({&form2_, &form3_});
+    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_});
+    // The prescription check: Ctrl+R in the main window and in the compatibility window, and
+    // the compatibility window's link.
+    for (forms::Window* window :
+         {static_cast<forms::Window*>(&form1_), static_cast<forms::Window*>(&form2_)}) {
+        window->Shortcuts.push_back(
+            {"Ctrl+R", "处方配伍检查", [this] { OpenPrescriptionCheck(); }});
+    }
+    form2_.Label4.Click = [this] { OpenPrescriptionCheck(); };
+    // F1 in the main window: every key of the program, as the page.
+    form1_.Shortcuts.push_back(
+        {"F1", "快捷键一览", [this] {
+             form1_.ShowHtmlPage(form1_.WebBrowser1, ShortcutPage({&form1_, &form2_}));
+         }});
+}
+
+void Program::OpenPrescriptionCheck() {
+    if (!form4_.Visible()) {
+        form4_.ShowModal([] {});
+    }
 }
 
 }  // namespace zemorix::app

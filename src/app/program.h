@@ -8,6 +8,7 @@
 #include "drug/drug_module.h"
 #include "forms/window.h"
 #include "info/info_module.h"
+#include "prescription/form4.h"
 #include "search/search_module.h"
 #include "shell/form1.h"
 #include "special/form3.h"
@@ -30,6 +31,10 @@ class Program {
     shell::Form1& Form1() { return form1_; }
     compat::Form2& Form2() { return form2_; }
     special::Form3& Form3() { return form3_; }
+    prescription::Form4& Form4() { return form4_; }
+
+    // Opens the prescription check, unless it is open already.
+    void OpenPrescriptionCheck();
 
     // The folder of the package-insert images in a program folder: KVXQ beside DB.
     static std::string ImageFolderIn(const std::string& programFolder) {
@@ -41,6 +46,7 @@ class Program {
     // The secondary windows run their queries through the main window's connections.
     compat::Form2 form2_;
     special::Form3 form3_;
+    prescription::Form4 form4_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
     search::SearchModule search_{form1_};

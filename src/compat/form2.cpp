@@ -1,6 +1,8 @@
 #include "compat/form2.h"
 
+#include "forms/key_codes.h"
 #include "shell/html_fragments.h"
+#include "shell/palette.h"
 #include "store/gram_candidates.h"
 #include "store/sql_quote.h"
 
@@ -29,6 +31,14 @@ std::string Section(const std::string& heading, const std::string& text) {
 
 Form2::Form2(forms::Desktop& desktop, shell::SharedStore& store)
     : SecondaryWindow("Form2", desktop, store, kCaption, kCaption, "(*请输入药品的主要成分即可)") {
+    // Enter in either entry searches, as the button does.
+    for (forms::TextBox* entry : {&Text2, &Text3}) {
+        entry->KeyDown = [this](int& keyCode) {
+            if (keyCode == forms::kKeyEnter) {
+                Search();
+            }
+        };
+    }
     Design();
 }
 
@@ -49,6 +59,12 @@ void Form2::Design() {
     Text3.Move(4680, 1320, 4215, 375);
     Picture3.Move(9120, 1320, 735, 375);
     PlacePage(1920);
+    // The way to the check of a whole prescription, in the bottom panel's free right end.
+    Label4.Move(Picture2.Width() - 2640, 60, 2400, 255);
+    Label4.SetFontSize(10.5);
+    Label4.SetCaption("多药处方检查（Ctrl+R）");
+    Label4.SetForeColor(shell::kLinkColor);
+    Label4.SetPointer(forms::MousePointer::Link);
 }
 
 void Form2::Search() {

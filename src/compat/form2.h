@@ -22,6 +22,8 @@ class Form2 : public shell::SecondaryWindow {
     // Drug one and drug two.
     forms::TextBox Text2{*this, "Text2"};
     forms::TextBox Text3{*this, "Text3"};
+    // The link to the prescription check, on the bottom panel; the program binds its click.
+    forms::Label Label4{*this, "Label4", &Picture2};
 
   protected:
     void Design() override;

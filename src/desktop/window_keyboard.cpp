@@ -1,12 +1,15 @@
 #include "desktop/window_keyboard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QShortcut>
 #include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
 #include <algorithm>
 
 #include "desktop/find_bar.h"
@@ -65,6 +68,11 @@ void WindowKeyboard::Attach() {
         Add({AccessKeyOf(*entry)},
             [this, entry] { actions_.DeliverNow([entry] { entry->UserClick(); }); });
     }
+    // The window's own commands (the prescription check's Ctrl+R) run in the model.
+    for (const forms::Shortcut& shortcut : view_.Window().Shortcuts) {
+        Add(Keys({shortcut.keys.c_str()}),
+            [this, action = shortcut.action] { actions_.DeliverNow(action); });
+    }
     Add(Keys({"Ctrl+L", "Ctrl+K"}), [this] { FocusSearchEntry(); });
     if (view_.WebBrowser() != nullptr) {
         findBar_ = new FindBar(&view_);
@@ -78,6 +86,8 @@ void WindowKeyboard::Attach() {
         Add(Keys(QKeySequence::ZoomIn) + Keys({"Ctrl+="}), [this] { ZoomBy(1); });
         Add(Keys(QKeySequence::ZoomOut), [this] { ZoomBy(-1); });
         Add(Keys({"Ctrl+0"}), [this] { ResetZoom(); });
+        Add(Keys(QKeySequence::Copy), [this] { Copy(); });
+        Add(Keys(QKeySequence::SelectAll), [this] { SelectAll(); });
     }
     Add(Keys(QKeySequence::Quit), [] {
         for (QWidget* topLevel : QApplication::topLevelWidgets()) {
@@ -120,6 +130,37 @@ QString WindowKeyboard::ToolTipWithKey(const forms::Control& control, const QStr
     }
     const QString name = key.toString(QKeySequence::NativeText);
     return text.isEmpty() ? name : text + QStringLiteral("（") + name + QStringLiteral("）");
+}
+
+void WindowKeyboard::Copy() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr && combo->lineEdit()) {
+        focus = combo->lineEdit();
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        line->copy();
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(focus)) {
+        // The chosen row of a list, as its text.
+        if (const QListWidgetItem* row = list->currentItem()) {
+            QGuiApplication::clipboard()->setText(row->text());
+        }
+        return;
+    }
+    view_.WebBrowser()->page()->triggerAction(QWebEnginePage::Copy);
+}
+
+void WindowKeyboard::SelectAll() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr && combo->lineEdit()) {
+        focus = combo->lineEdit();
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        line->selectAll();
+        return;
+    }
+    view_.WebBrowser()->page()->triggerAction(QWebEnginePage::SelectAll);
 }
 
 void WindowKeyboard::FocusSearchEntry() {

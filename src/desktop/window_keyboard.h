@@ -27,6 +27,9 @@ class WindowView;
 //   selected;
 // - Find (Ctrl+F): the find bar over the page; Find next / previous (F3, Shift+F3);
 // - Zoom in (Ctrl++, Ctrl+=), zoom out (Ctrl+-), Ctrl+0: the page's zoom;
+// - Copy (Ctrl+C): an entry's selection, a list's chosen row, else the page's selection;
+//   Select all (Ctrl+A): an entry's text, else the whole page;
+// - the window's own commands (forms::Window::Shortcuts), run as a click is;
 // - Quit (Ctrl+Q): the program ends as when its main window is closed;
 // - Escape, Close (Ctrl+W): a dialog closes.
 class WindowKeyboard : public QObject {
@@ -51,6 +54,8 @@ class WindowKeyboard : public QObject {
     void FocusSearchEntry();
     void ZoomBy(int steps);
     void ResetZoom();
+    void Copy();
+    void SelectAll();
     // Places the find bar at the bottom right of the page.
     void PlaceFindBar();
 

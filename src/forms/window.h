@@ -39,6 +39,14 @@ struct Desktop {
     int MinTrackHeight = 550 * kTwipsPerPixel;
 };
 
+// A command of a window reached by a key, beside its controls: `keys` as the keyboard names it
+// ("Ctrl+R"), `title` what it does, in the user's words.
+struct Shortcut {
+    std::string keys;
+    std::string title;
+    std::function<void()> action;
+};
+
 // A top-level window: outer geometry in twips, the inner (scale) size, focus, and the
 // window events. Its controls register themselves on construction.
 class Window {
@@ -105,6 +113,9 @@ class Window {
     const std::vector<Control*>& Controls() const { return controls_; }
     Control* Find(const std::string& name) const;
     void Register(Control& control) { controls_.push_back(&control); }
+
+    // The window's own key commands; the program adds them before the window is shown.
+    std::vector<Shortcut> Shortcuts;
 
     // Window events.
     std::function<void()> ResizeEvent;

@@ -1,5 +1,6 @@
 #include "special/form3.h"
 
+#include "forms/key_codes.h"
 #include "shell/html_fragments.h"
 #include "store/sql_quote.h"
 
@@ -30,6 +31,12 @@ constexpr Population kPopulations[] = {
 Form3::Form3(forms::Desktop& desktop, shell::SharedStore& store)
     : SecondaryWindow("Form3", desktop, store, "儿童、孕妇、老人用药禁忌查询",
                       "儿童、孕妇、老人用药禁忌", "(*支持输入药品部分或全名即可)") {
+    // Enter in the entry searches, as the button does.
+    Text1.KeyDown = [this](int& keyCode) {
+        if (keyCode == forms::kKeyEnter) {
+            Search();
+        }
+    };
     Design();
 }
 

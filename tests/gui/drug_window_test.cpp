@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
@@ -102,6 +103,36 @@ TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {
     EXPECT_EQ(drugs.item(0)->text().toStdString(), Form().List6.List(0));
     EXPECT_EQ(TabColour(Form().Picture4), QColor(0, 87, 210));
     ASSERT_TRUE(PageShows("【药品通用名称】"));
+}
+
+// Ctrl+A, Ctrl+C in a drug page put the page's text on the clipboard; Ctrl+C in the drug list
+// copies the chosen row.
+TEST_F(DrugWindowTest, CopiesThePageAndTheChosenRow) {
+    QTest::mouseClick(&WidgetOf(Form().Label3), Qt::LeftButton);
+    auto& drugs = dynamic_cast<QListWidget&>(WidgetOf(Form().List6));
+    const QList<QListWidgetItem*> found = drugs.findItems("阿莫西林胶囊(安莫欣)", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    drugs.scrollToItem(found[0]);
+    QTest::mouseClick(drugs.viewport(), Qt::LeftButton, {},
+                      drugs.visualItemRect(found[0]).center());
+    ASSERT_TRUE(PageShows("【药品通用名称】"));
+
+    QApplication::clipboard()->clear();
+    QWidget* engine = Page().focusProxy() != nullptr ? Page().focusProxy() : &Page();
+    engine->setFocus(Qt::OtherFocusReason);
+    // Out of the list, as a click in the page takes it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drugs.hasFocus(); }, kPatienceMs));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QApplication::clipboard()->text().contains("【药品通用名称】阿莫西林胶囊"); },
+        kPatienceMs))
+        << QApplication::clipboard()->text().left(40).toStdString();
+
+    drugs.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drugs.hasFocus(); }, kPatienceMs));
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("阿莫西林胶囊(安莫欣)"));
 }
 
 }  // namespace

@@ -137,9 +137,10 @@ TEST_F(Driver, KeysRaiseTheEventsTheDesktopRaises) {
         ASSERT_EQ(Run(std::string("key Text1 ") + key + "\n"), 0) << errors;
         EXPECT_EQ(events, expected);
     }
-    // Tab goes round the window's Tab ring as the desktop's does: the entries and the search
-    // button in screen order, never the page. Enter on the button that Tab reached clicks it;
-    // on a button that the program focused by itself it is a key like any other.
+    // Tab goes round the window's Tab ring as the desktop's does: the entries, the search
+    // button and the link in the bottom panel in screen order, never the page. Enter on the button
+    // that Tab reached clicks it; on a button that the program focused by itself it is a key like
+    // any other.
     const auto clicks = std::make_shared<int>(0);
     auto& form2 = loaded.program->Form2();
     const auto search = form2.Picture3.Click;
@@ -148,10 +149,13 @@ TEST_F(Driver, KeysRaiseTheEventsTheDesktopRaises) {
         search();
     };
     ASSERT_EQ(Run("click Label5\nkey Form2.Text2 Tab\nprint Focus\nkey Form2.Text3 Tab\n"
-                  "print Focus\nkey Form2.Picture3 Enter\nkey Form2.Picture3 Tab\nprint Focus\n"),
+                  "print Focus\nkey Form2.Picture3 Enter\nkey Form2.Picture3 Tab\nprint Focus\n"
+                  "key Form2.Label4 Tab\nprint Focus\n"),
               0)
         << errors;
-    EXPECT_EQ(output, "Focus = Form2.Text3\nFocus = Form2.Picture3\nFocus = Form2.Text2\n");
+    EXPECT_EQ(output,
+              "Focus = Form2.Text3\nFocus = Form2.Picture3\nFocus = Form2.Label4\n"
+              "Focus = Form2.Text2\n");
     EXPECT_EQ(*clicks, 1);
     form2.SetFocus(form2.Picture3);
     ASSERT_EQ(Run("key Form2.Picture3 Enter\n"), 0) << errors;

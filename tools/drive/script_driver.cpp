@@ -86,7 +86,8 @@ ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipbo
       out_(out) {
     for (forms::Window* window :
          {static_cast<forms::Window*>(&form1_), static_cast<forms::Window*>(&program_.Form2()),
-          static_cast<forms::Window*>(&program_.Form3())}) {
+          static_cast<forms::Window*>(&program_.Form3()),
+          static_cast<forms::Window*>(&program_.Form4())}) {
         watched_.emplace_back(window, window->FocusObserver);
         window->FocusObserver = [this, before = window->FocusObserver] {
             tabFocused_ = nullptr;
@@ -154,6 +155,9 @@ forms::Window& ScriptDriver::WindowNamed(const std::string& name) {
     }
     if (name == "Form3") {
         return program_.Form3();
+    }
+    if (name == "Form4") {
+        return program_.Form4();
     }
     throw ScriptError("unknown window " + name);
 }
@@ -227,6 +231,26 @@ void ScriptDriver::Execute(ScriptLine& line) {
             form1_.SetState(command == "minimize" ? forms::WindowState::Minimized
                                                   : forms::WindowState::Normal);
         });
+        return;
+    }
+    if (command == "shortcut") {
+        // A window's own key command, as the desktop runs it when its keys are pressed.
+        forms::Window& window = WindowNamed(line.Word("window"));
+        const std::string keys = line.Word("keys");
+        line.ExpectEnd();
+        const forms::Shortcut* found = nullptr;
+        for (const forms::Shortcut& shortcut : window.Shortcuts) {
+            if (shortcut.keys == keys) {
+                found = &shortcut;
+            }
+        }
+        if (found == nullptr) {
+            throw ScriptError("no shortcut " + keys + " in " + window.Name());
+        }
+        if (!Blocked(window)) {
+            const std::function<void()> action = found->action;
+            Perform([&] { action(); });
+        }
         return;
     }
     if (command == "close") {

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the GUI tests as the program's users run it: as an ordinary user with the web engine's
+# sandbox on. Started as root (CI, a container), it runs them as the system user zemorix-tests,
+# made on first use, on a copy of the program folder that this user can read, with a home of
+# its own for this run only.
+#     run_as_user.sh TEST_PROGRAM [ARGUMENTS...]
+set -euo pipefail
+tests=$1
+shift
+unset QTWEBENGINE_DISABLE_SANDBOX
+if [ "$(id -u)" -ne 0 ]; then
+    exec "$tests" "$@"
+fi
+
+user=zemorix-tests
+id "$user" > /dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+program=$(dirname "$tests")
+cp -r "$program/DB" "$program/KVXQ" "$program/zemorix-fonts.conf" "$tests" "$folder/"
+mkdir -m 700 "$folder/home" "$folder/runtime"
+chmod 755 "$folder"
+chown -R "$user:" "$folder"
+
+# Only what the tests read from their surroundings passes to the user.
+passed=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime"
+        LANG="${LANG:-C.UTF-8}")
+for name in QT_QPA_PLATFORM QT_SCALE_FACTOR DISPLAY XAUTHORITY ZEMORIX_SCREENSHOT_DIR \
+    ZEMORIX_SEARCH_SCREENSHOT ZEMORIX_WEBENGINE_LOG GTEST_COLOR; do
+    [ -z "${!name:-}" ] || passed+=("$name=${!name}")
+done
+runuser -u "$user" -- env -i "${passed[@]}" "$folder/$(basename "$tests")" "$@"
