@@ -74,7 +74,9 @@ const std::vector<std::string>& ItemsOf(const forms::Control& control) {
 QRect LabelBox(const QRect& model, const QFontMetrics& metrics, const QString& caption,
                int containerHeight) {
     QRect box = model;
-    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(caption)));
+    // The ink may reach a pixel beyond the advance (the last glyph's overhang).
+    const int ink = metrics.tightBoundingRect(caption).right() + 1;
+    box.setWidth(std::max({box.width(), metrics.horizontalAdvance(caption), ink}));
     const int line = metrics.height();
     if (line > box.height()) {
         int top = model.top() - (line - model.height()) / 2;
@@ -93,6 +95,14 @@ void PlaceLabel(const forms::Control& control, QWidget& widget) {
         container != nullptr && !container->isWindow() ? container->height() : 0;
     widget.setGeometry(LabelBox(PixelRect(control), widget.fontMetrics(),
                                 ToQString(control.Caption()), containerHeight));
+}
+
+// An option button or check box as wide as its box and its caption need: the model's width
+// fits one face's metrics only.
+void PlaceButton(const forms::Control& control, QWidget& widget) {
+    QRect box = PixelRect(control);
+    box.setWidth(std::max(box.width(), widget.sizeHint().width()));
+    widget.setGeometry(box);
 }
 
 void MirrorText(const forms::Control& control, QWidget& widget) {
@@ -117,6 +127,7 @@ void MirrorCaption(const forms::Control& control, QWidget& widget) {
         PlaceLabel(control, widget);
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
         button->setText(ToQString(control.Caption()));
+        PlaceButton(control, widget);
     }
 }
 
@@ -175,6 +186,9 @@ void MirrorValue(const forms::Control& control, QWidget& widget) {
 void MirrorGeometry(const forms::Control& control, QWidget& widget) {
     if (control.Kind() == ControlKind::Label) {
         PlaceLabel(control, widget);
+    } else if (control.Kind() == ControlKind::OptionButton ||
+               control.Kind() == ControlKind::CheckBox) {
+        PlaceButton(control, widget);
     } else {
         widget.setGeometry(PixelRect(control));
     }
@@ -305,6 +319,8 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
         case Property::MousePointer:
             MirrorPointer(control, widget);
             break;
+        case Property::Stacking:
+            break;  // the window's order, which the window view mirrors
     }
 }
 

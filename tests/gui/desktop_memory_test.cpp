@@ -147,5 +147,29 @@ TEST_F(DesktopMemoryTest, TheWindowStaysInTheFreeAreaWhileTheModelKeepsItsPositi
     EXPECT_EQ(Form().Top(), top);
 }
 
+// What the settings remember never leaves the window partly off the screen: a size without a
+// place, or a place on a screen that is no longer there, is kept in the free area.
+TEST_F(DesktopMemoryTest, ARememberedSizeOrPlaceIsKeptInTheFreeArea) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        std::optional<QSize> size;
+        std::optional<QPoint> position;
+    } cases[] = {
+        {QSize(free.width() - 40, free.height() - 40), std::nullopt},
+        {QSize(free.width() + 300, free.height() + 300), std::nullopt},
+        {QSize(500, 500), QPoint(free.right() + 900, free.bottom() + 700)},
+        {std::nullopt, QPoint(-3000, -2000)},
+    };
+    for (const auto& c : cases) {
+        preferences_.SetMainWindowPlace({c.size, c.position, false});
+        StartSession(&preferences_);
+        QTest::qWait(50);
+        EXPECT_TRUE(free.contains(View().frameGeometry()))
+            << View().frameGeometry().x() << "," << View().frameGeometry().y() << " "
+            << View().frameGeometry().width() << "x" << View().frameGeometry().height();
+        CloseSession();
+    }
+}
+
 }  // namespace
 }  // namespace zemorix::desktop
