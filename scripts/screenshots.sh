@@ -44,3 +44,11 @@ snap KeyboardWindowTest.FindBarFindsInThePageAndHandsTheFocusBack find-in-page.p
     find-in-page.png
 snap DesktopMemoryTest.ZoomKeysAndTheWheelZoomThePageAndTheZoomIsKept zoomed-page.png \
     zoomed-page.png
+
+# What the screen holds to the model: the drug module's suggestions over the page, the
+# information module entered from the disease module, the search view with the related-terms
+# panel and "查看全部" beside it.
+tour=ScreenTourTest.EveryShownControlIsSeenThroughTheModules
+snap "$tour" drug-suggestions.png drug-suggestions.png
+snap "$tour" info-after-disease.png info-after-disease.png
+snap ScreenTourTest.EveryShownControlIsSeenThroughTheSearchView search-panel.png search-panel.png

@@ -69,8 +69,10 @@ const std::vector<std::string>& ItemsOf(const forms::Control& control) {
 // A label's box in pixels, from the model's box and the font's metrics: the model's lengths
 // fit one face's metrics only (the title labels are laid out narrower than their caption, and
 // a CJK face with a taller line than the Song face's clips the caption at the bottom). The box
-// grows to the right to the caption's width, and grows in height to the font's line, about the
-// middle of the model's box so that the caption stays on its line, and within its container.
+// grows to the right to the caption's width, and grows in height to the font's line: inside a
+// container (a banner, a tab) about the middle of the model's box so that the caption stays on
+// its line, and within the container; on the window downwards only, so that no part of it
+// shows above a control that starts where it starts (the drop-down list over its row).
 QRect LabelBox(const QRect& model, const QFontMetrics& metrics, const QString& caption,
                int containerHeight) {
     QRect box = model;
@@ -79,8 +81,9 @@ QRect LabelBox(const QRect& model, const QFontMetrics& metrics, const QString& c
     box.setWidth(std::max({box.width(), metrics.horizontalAdvance(caption), ink}));
     const int line = metrics.height();
     if (line > box.height()) {
-        int top = model.top() - (line - model.height()) / 2;
+        int top = model.top();
         if (containerHeight > 0) {
+            top = model.top() - (line - model.height()) / 2;
             top = std::max(0, std::min(top, containerHeight - line));
         }
         box.setTop(top);
@@ -98,10 +101,19 @@ void PlaceLabel(const forms::Control& control, QWidget& widget) {
 }
 
 // An option button or check box as wide as its box and its caption need: the model's width
-// fits one face's metrics only.
+// fits one face's metrics only. It grows away from the nearer edge of what holds it, so that one
+// laid out from the right edge (the related-terms switch) keeps its right edge.
 void PlaceButton(const forms::Control& control, QWidget& widget) {
     QRect box = PixelRect(control);
-    box.setWidth(std::max(box.width(), widget.sizeHint().width()));
+    const int grow = widget.sizeHint().width() - box.width();
+    const QWidget* parent = widget.parentWidget();
+    if (grow > 0) {
+        const bool fromRight = parent != nullptr && box.center().x() > parent->width() / 2;
+        box.setWidth(box.width() + grow);
+        if (fromRight) {
+            box.translate(-grow, 0);
+        }
+    }
     widget.setGeometry(box);
 }
 

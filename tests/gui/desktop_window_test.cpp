@@ -92,10 +92,10 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
             }
         } else if (control->Kind() == forms::ControlKind::OptionButton ||
                    control->Kind() == forms::ControlKind::CheckBox) {
-            // As wide as the caption needs, at least the model's width.
-            EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
+            // As wide as the caption needs, at least the model's box.
+            EXPECT_EQ(widget->geometry().top(), expected.top());
             EXPECT_EQ(widget->height(), expected.height());
-            EXPECT_GE(widget->width(), expected.width());
+            EXPECT_TRUE(widget->geometry().contains(expected));
         } else {
             EXPECT_EQ(widget->geometry(), expected);
         }

@@ -187,7 +187,16 @@ QStringList UnseenControls(const WindowView& view) {
         }
         const Seen seen = screen.SeenOf(*widget);
         const bool isDropDown = control->Name() == "List1" && window.Name() == "Form1";
+        const QRect caption = CaptionBox(*control, *widget);
         if (!isDropDown && dropDown.isValid() && dropDown.intersects(seen.whole)) {
+            // Under the drop-down all is exempt, but no piece of a caption may peek out beside
+            // it: stray strokes read as characters.
+            const QRegion ink = QRegion(InView(*widget, view, caption)) & seen.region;
+            if (caption.isValid() && !ink.isEmpty() &&
+                AreaOf(ink) < AreaOf(QRegion(InView(*widget, view, caption)))) {
+                unseen << QStringLiteral("%1: a piece of its caption \"%2\" shows beside List1")
+                              .arg(name, QString::fromStdString(control->Caption()));
+            }
             continue;
         }
         if (isDropDown) {
@@ -196,7 +205,6 @@ QStringList UnseenControls(const WindowView& view) {
             }
             continue;
         }
-        const QRect caption = CaptionBox(*control, *widget);
         if (caption.isValid()) {
             const QRect needed = InView(*widget, view, caption);
             if (caption.width() > widget->width()) {

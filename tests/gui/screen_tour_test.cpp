@@ -125,6 +125,7 @@ TEST_F(ScreenTourTest, EveryShownControlIsSeenThroughTheModules) {
         Check("drug tab " + tab->Name());
     }
     // The information module entered from another module shows its article list whole.
+    Type("");
     Click(Form().Label1);
     Click(Form().Label4);
     ASSERT_GT(Form().List1.ListCount(), 0);
