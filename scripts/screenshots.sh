@@ -8,7 +8,7 @@ tests=build/bin/zemorix_gui_tests
 docs=$PWD/docs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 XDG_RUNTIME_DIR=$work
+export QT_QPA_PLATFORM=offscreen:configfile=$PWD/tests/gui/offscreen_screen.json QTWEBENGINE_DISABLE_SANDBOX=1 XDG_RUNTIME_DIR=$work
 
 # One test, its screenshot `shot` saved as docs/`name`.
 snap() {
