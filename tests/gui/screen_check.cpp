@@ -206,15 +206,17 @@ QStringList UnseenControls(const WindowView& view) {
             continue;
         }
         if (caption.isValid()) {
-            const QRect needed = InView(*widget, view, caption);
+            const QString text = QString::fromStdString(control->Caption());
+            const bool blocked = !seen.coveredBy.isEmpty() || !seen.cutBy.isEmpty();
             if (caption.width() > widget->width()) {
-                unseen << QStringLiteral("%1: caption \"%2\" needs %3 px, has %4 px")
-                              .arg(name, QString::fromStdString(control->Caption()))
+                unseen << QStringLiteral("%1: caption \"%2\" needs %3 px, has %4 px%5")
+                              .arg(name, text)
                               .arg(caption.width())
-                              .arg(widget->width());
-            } else if (!(QRegion(needed) - seen.region).isEmpty()) {
+                              .arg(widget->width())
+                              .arg(blocked ? ", " + Why(seen) : QString());
+            } else if (!(QRegion(InView(*widget, view, caption)) - seen.region).isEmpty()) {
                 unseen << QStringLiteral("%1: caption \"%2\" not seen whole, %3")
-                              .arg(name, QString::fromStdString(control->Caption()), Why(seen));
+                              .arg(name, text, Why(seen));
             }
             continue;
         }
