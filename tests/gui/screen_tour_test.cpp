@@ -81,8 +81,10 @@ TEST_F(ScreenTourTest, EveryShownControlIsSeenThroughTheSearchView) {
     Screenshot("search-panel.png");
     Type("a");
     Check("suggestions over the panel");
-    // The suggestions lie over the switch: the search takes them away.
+    // The suggestions lie over the switch: the search takes them away. A search with the panel
+    // ticked keeps "查看全部" beside the panel.
     Search("高血压");
+    Check("a search with the panel ticked");
     Click(Form().Check1);
     ASSERT_EQ(Form().Check1.Value(), 0);
     Check("search view without the panel");
