@@ -8,7 +8,7 @@ tests=build/bin/zemorix_gui_tests
 docs=$PWD/docs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 XDG_RUNTIME_DIR=$work
+export QT_QPA_PLATFORM=offscreen:configfile=$PWD/tests/gui/offscreen_screen.json QTWEBENGINE_DISABLE_SANDBOX=1 XDG_RUNTIME_DIR=$work
 
 # One test, its screenshot `shot` saved as docs/`name`.
 snap() {
@@ -44,3 +44,11 @@ snap KeyboardWindowTest.FindBarFindsInThePageAndHandsTheFocusBack find-in-page.p
     find-in-page.png
 snap DesktopMemoryTest.ZoomKeysAndTheWheelZoomThePageAndTheZoomIsKept zoomed-page.png \
     zoomed-page.png
+
+# What the screen holds to the model: the drug module's suggestions over the page, the
+# information module entered from the disease module, the search view with the related-terms
+# panel and "查看全部" beside it.
+tour=ScreenTourTest.EveryShownControlIsSeenThroughTheModules
+snap "$tour" drug-suggestions.png drug-suggestions.png
+snap "$tour" info-after-disease.png info-after-disease.png
+snap ScreenTourTest.EveryShownControlIsSeenThroughTheSearchView search-panel.png search-panel.png

@@ -69,16 +69,21 @@ const std::vector<std::string>& ItemsOf(const forms::Control& control) {
 // A label's box in pixels, from the model's box and the font's metrics: the model's lengths
 // fit one face's metrics only (the title labels are laid out narrower than their caption, and
 // a CJK face with a taller line than the Song face's clips the caption at the bottom). The box
-// grows to the right to the caption's width, and grows in height to the font's line, about the
-// middle of the model's box so that the caption stays on its line, and within its container.
+// grows to the right to the caption's width, and grows in height to the font's line: inside a
+// container (a banner, a tab) about the middle of the model's box so that the caption stays on
+// its line, and within the container; on the window downwards only, so that no part of it
+// shows above a control that starts where it starts (the drop-down list over its row).
 QRect LabelBox(const QRect& model, const QFontMetrics& metrics, const QString& caption,
                int containerHeight) {
     QRect box = model;
-    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(caption)));
+    // The ink may reach a pixel beyond the advance (the last glyph's overhang).
+    const int ink = metrics.tightBoundingRect(caption).right() + 1;
+    box.setWidth(std::max({box.width(), metrics.horizontalAdvance(caption), ink}));
     const int line = metrics.height();
     if (line > box.height()) {
-        int top = model.top() - (line - model.height()) / 2;
+        int top = model.top();
         if (containerHeight > 0) {
+            top = model.top() - (line - model.height()) / 2;
             top = std::max(0, std::min(top, containerHeight - line));
         }
         box.setTop(top);
@@ -93,6 +98,23 @@ void PlaceLabel(const forms::Control& control, QWidget& widget) {
         container != nullptr && !container->isWindow() ? container->height() : 0;
     widget.setGeometry(LabelBox(PixelRect(control), widget.fontMetrics(),
                                 ToQString(control.Caption()), containerHeight));
+}
+
+// An option button or check box as wide as its box and its caption need: the model's width
+// fits one face's metrics only. It grows away from the nearer edge of what holds it, so that one
+// laid out from the right edge (the related-terms switch) keeps its right edge.
+void PlaceButton(const forms::Control& control, QWidget& widget) {
+    QRect box = PixelRect(control);
+    const int grow = widget.sizeHint().width() - box.width();
+    const QWidget* parent = widget.parentWidget();
+    if (grow > 0) {
+        const bool fromRight = parent != nullptr && box.center().x() > parent->width() / 2;
+        box.setWidth(box.width() + grow);
+        if (fromRight) {
+            box.translate(-grow, 0);
+        }
+    }
+    widget.setGeometry(box);
 }
 
 void MirrorText(const forms::Control& control, QWidget& widget) {
@@ -117,6 +139,7 @@ void MirrorCaption(const forms::Control& control, QWidget& widget) {
         PlaceLabel(control, widget);
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
         button->setText(ToQString(control.Caption()));
+        PlaceButton(control, widget);
     }
 }
 
@@ -175,6 +198,9 @@ void MirrorValue(const forms::Control& control, QWidget& widget) {
 void MirrorGeometry(const forms::Control& control, QWidget& widget) {
     if (control.Kind() == ControlKind::Label) {
         PlaceLabel(control, widget);
+    } else if (control.Kind() == ControlKind::OptionButton ||
+               control.Kind() == ControlKind::CheckBox) {
+        PlaceButton(control, widget);
     } else {
         widget.setGeometry(PixelRect(control));
     }
@@ -305,6 +331,8 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
         case Property::MousePointer:
             MirrorPointer(control, widget);
             break;
+        case Property::Stacking:
+            break;  // the window's order, which the window view mirrors
     }
 }
 

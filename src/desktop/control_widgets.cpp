@@ -89,6 +89,13 @@ QListWidget* NewList(QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
+    // A list with the focus says so: its frame takes the highlight colour (the arrow keys act
+    // there, not in the entry).
+    // The frame's inner edge is filled, so nothing beneath shows through it.
+    list->setAutoFillBackground(true);
+    list->setStyleSheet(QStringLiteral(
+        "QListWidget { border: 1px solid palette(mid); padding: 1px; }"
+        "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <exception>
 
 #include "store/medical_databases.h"
@@ -40,6 +41,13 @@ DesktopSession::~DesktopSession() {
 
 bool DesktopSession::Start(const FailureReporter& report) {
     desktop_.screen = PrimaryScreen();
+    // On a small screen (a high scale factor) the user can still drag the window down to what
+    // the free area holds.
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QSize free = primary->availableGeometry().size() * forms::kTwipsPerPixel;
+        desktop_.MinTrackWidth = std::min(desktop_.MinTrackWidth, free.width());
+        desktop_.MinTrackHeight = std::min(desktop_.MinTrackHeight, free.height());
+    }
     desktop_.clipboard = &clipboard_;
     desktop_.modalHost = &modalHost_;
     program_ = std::make_unique<app::Program>(

@@ -56,16 +56,33 @@ void WindowMirror::MirrorSize() {
         }
         return;
     }
+    // A size larger than the screen's free area is shown as large as the area allows; the
+    // window then reports that size as the one it has, and the model lays itself out for it.
+    const QSize shown = client.boundedTo(ClientRoom());
     // The user cannot drag the window below the minimum tracking size; a smaller size that the
     // model sets itself (the start size) stays as it is. Qt holds every resize to the minimum,
     // so the minimum never stands in the way of the model's size: the window would take another
     // size than the model's, and that would read as the user's.
-    const QSize minimum = client.boundedTo(MinimumClientPixelSize(window_.Surroundings()));
-    if (changed && top_.size() != client) {
+    const QSize minimum = shown.boundedTo(MinimumClientPixelSize(window_.Surroundings()));
+    if (changed && top_.size() != shown) {
         top_.setMinimumSize(minimum.boundedTo(top_.minimumSize()));
-        top_.resize(client);
+        top_.resize(shown);
     }
     top_.setMinimumSize(minimum);
+}
+
+QSize WindowMirror::ClientRoom() const {
+    const QScreen* screen =
+        top_.screen() != nullptr ? top_.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    // The frame as the window system draws it once the window shows; before that, the model's.
+    const forms::Desktop& desktop = window_.Surroundings();
+    const QSize frame = top_.isVisible()
+                            ? top_.frameGeometry().size() - top_.size()
+                            : QSize(ToPixels(desktop.FrameWidth), ToPixels(desktop.FrameHeight));
+    return (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
 }
 
 void WindowMirror::MirrorPosition() {

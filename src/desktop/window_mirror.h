@@ -75,6 +75,8 @@ class WindowMirror {
     void MirrorPosition();
     void MirrorState();
     QSize ClientPixels() const;
+    // The largest client size whose window stays inside the screen's free area.
+    QSize ClientRoom() const;
     // `pixels`, moved as little as needed to keep the window in the screen's free area.
     QPoint Placed(QPoint pixels) const;
 

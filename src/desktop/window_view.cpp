@@ -47,6 +47,7 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
 
     idleHook_ = boundary_.AddIdleHook([this] { MirrorPutOffRows(); });
     BuildWidgets();
+    MirrorStacking();
     window_.Observer = [this] { MirrorWindow(); };
     window_.FocusObserver = [this] {
         DeliveryBoundary::Scope scope(boundary_);
@@ -116,7 +117,20 @@ QWidget* WindowView::WidgetOf(const forms::Control& control) const {
     return found == widgets_.end() ? nullptr : found->second;
 }
 
+void WindowView::MirrorStacking() {
+    // Raised bottom first, each widget ends over those of its container raised before it.
+    for (const forms::Control* control : window_.Stacking()) {
+        if (QWidget* widget = WidgetOf(*control)) {
+            widget->raise();
+        }
+    }
+}
+
 void WindowView::Mirror(forms::Control& control, forms::Property property) {
+    if (property == forms::Property::Stacking) {
+        MirrorStacking();
+        return;
+    }
     if (forms::TextBox* entry = EntryPromptedBy(control)) {
         MirrorPrompt(static_cast<forms::TextBox&>(control), *entry);
         return;
@@ -219,15 +233,19 @@ void WindowView::SetPreferences(DesktopPreferences* preferences) {
 void WindowView::RestoreUserPlace(const WindowPlace& place) {
     const QScreen* screen = this->screen();
     const QRect free = screen != nullptr ? screen->availableGeometry() : QRect();
+    // What the frame adds around the client area, as far as the window system has told it.
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
     if (place.clientSize) {
         QSize size = *place.clientSize;
         if (free.isValid()) {
-            size = size.boundedTo(free.size());
+            size = size.boundedTo(free.size() - frame);
         }
         resize(size);
     }
-    if (place.position && free.isValid()) {
-        move(KeptInside(free, frameGeometry().size(), *place.position));
+    // A size without a place, or a place on a screen that is no longer there, still leaves the
+    // whole window, frame and all, in the free area.
+    if (free.isValid()) {
+        move(KeptInside(free, size() + frame, place.position.value_or(pos())));
     }
     if (place.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);

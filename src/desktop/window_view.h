@@ -82,6 +82,8 @@ class WindowView : public QWidget {
     void BuildWidgets();
     void Mirror(forms::Control& control, forms::Property property);
     void MirrorWindow();
+    // Stacks the widgets as the window stacks its controls.
+    void MirrorStacking();
     // The entry whose prompt `control` is, or nullptr.
     forms::TextBox* EntryPromptedBy(const forms::Control& control) const;
     void MirrorPrompt(const forms::TextBox& prompt, const forms::TextBox& entry);

@@ -81,6 +81,18 @@ void Control::SetCaption(std::string caption) {
     }
 }
 
+void Control::BringToFront() {
+    if (owner_.Restack(*this, true)) {
+        Notify(Property::Stacking);
+    }
+}
+
+void Control::SendToBack() {
+    if (owner_.Restack(*this, false)) {
+        Notify(Property::Stacking);
+    }
+}
+
 void Control::UserClick() {
     Raise(Click);
 }

@@ -38,6 +38,7 @@ enum class Property {
     Value,
     Html,
     MousePointer,
+    Stacking,
 };
 
 // The pointer shown over a control: the system's, or the program's own link pointer (over
@@ -98,6 +99,11 @@ class Control {
     // Design-time font size in points (0: the window's default).
     double FontSize() const { return fontSize_; }
     void SetFontSize(double points) { fontSize_ = points; }
+
+    // Puts the control over every other control of its container, or under them; either is
+    // reported as a Stacking change.
+    void BringToFront();
+    void SendToBack();
 
     // Caption of labels, option buttons and check boxes.
     const std::string& Caption() const { return caption_; }

@@ -52,10 +52,10 @@ bool Holds(const Control& outer, const Control* inner) {
 }
 
 // The control drawn at (x, y) among the shown controls of `container` (nullptr: the window's
-// own), the point being in the container's coordinates; the later control of two is drawn over
-// the earlier, and a control's own controls over it.
+// own), the point being in the container's coordinates; the upper control of two in the
+// window's stacking order is drawn over the lower, and a control's own controls over it.
 Control* DrawnAt(const Window& window, const Control* container, int x, int y) {
-    const std::vector<Control*>& controls = window.Controls();
+    const std::vector<Control*>& controls = window.Stacking();
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         Control& control = **it;
         if (control.Container() != container || !control.Visible()) {

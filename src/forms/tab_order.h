@@ -20,9 +20,9 @@ bool ActsAsButton(const Control& control);
 bool TakesTabFocus(const Control& control);
 
 // The control drawn at the point (x, y) of the window's inner area, in twips: of the shown
-// controls whose box holds the point, the one drawn last (a later control over an earlier one of
-// the same container, a control's own controls over it, each clipped to its container); nullptr
-// over the background or outside the inner area. The desktop's widgets stack the same way.
+// controls whose box holds the point, the uppermost (in the window's stacking order among the
+// controls of one container, a control's own controls over it, each clipped to its container);
+// nullptr over the background or outside the inner area. The desktop's widgets stack the same way.
 Control* ControlAt(const Window& window, int x, int y);
 
 // `controls` in the order they stand in their window: row by row from the top, left to right

@@ -106,6 +106,27 @@ void Window::SetFocus(Control& control) {
     }
 }
 
+bool Window::LiesOver(const Control& upper, const Control& lower) const {
+    const auto at = [this](const Control& c) {
+        return std::find(stacking_.begin(), stacking_.end(), &c);
+    };
+    return at(upper) > at(lower);
+}
+
+bool Window::Restack(Control& control, bool toTop) {
+    const auto at = std::find(stacking_.begin(), stacking_.end(), &control);
+    if (at == stacking_.end() || (toTop ? at + 1 == stacking_.end() : at == stacking_.begin())) {
+        return false;
+    }
+    stacking_.erase(at);
+    if (toTop) {
+        stacking_.push_back(&control);
+    } else {
+        stacking_.insert(stacking_.begin(), &control);
+    }
+    return true;
+}
+
 Control* Window::Find(const std::string& name) const {
     for (Control* control : controls_) {
         if (control->Name() == name) {

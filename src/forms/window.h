@@ -110,9 +110,22 @@ class Window {
     Control* Focus() const { return focus_; }
     void SetFocus(Control& control);
 
+    // The controls in the order they were created.
     const std::vector<Control*>& Controls() const { return controls_; }
     Control* Find(const std::string& name) const;
-    void Register(Control& control) { controls_.push_back(&control); }
+    void Register(Control& control) {
+        controls_.push_back(&control);
+        stacking_.push_back(&control);
+    }
+    // Which control lies over which, bottom first: a later control over an earlier one of the
+    // same container (creation order, changed by BringToFront and SendToBack); a control's own
+    // controls always lie over it.
+    const std::vector<Control*>& Stacking() const { return stacking_; }
+    // Whether `upper` lies over `lower`, two controls of the same container.
+    bool LiesOver(const Control& upper, const Control& lower) const;
+    // Moves `control` to the top (or the bottom) of the stacking order; false when it is
+    // there already.
+    bool Restack(Control& control, bool toTop);
 
     // The window's own key commands; the program adds them before the window is shown.
     std::vector<Shortcut> Shortcuts;
@@ -137,6 +150,7 @@ class Window {
     bool visible_ = false;
     Control* focus_ = nullptr;
     std::vector<Control*> controls_;
+    std::vector<Control*> stacking_;
 };
 
 }  // namespace zemorix::forms

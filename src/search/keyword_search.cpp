@@ -82,7 +82,6 @@ void KeywordSearch::EnterSearchView() {
     f.WebBrowser1.SetTop(4680);
     f.WebBrowser1.SetWidth(f.ScaleWidth() - 240);
     f.WebBrowser1.SetHeight(f.ScaleHeight() - 4680 - 475);
-    // Placed from the full width; the narrowing for the panel below does not move it.
     f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
 
     if (f.Width() >= shell::kWideLayoutThreshold) {
@@ -93,6 +92,9 @@ void KeywordSearch::EnterSearchView() {
                 list->SetWidth(narrowed);
             }
             f.WebBrowser1.SetWidth(narrowed);
+            // Placed from the full width, the view-all button would lie under the panel: it
+            // follows the narrowed page and stays beside the panel, in reach.
+            f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
         }
     } else {
         f.Check1.SetVisible(false);

@@ -20,6 +20,20 @@ void Design(forms::Control& control, int left, int top, int width, int height, b
     control.SetFontSize(fontSize);
 }
 
+// The width a caption needs at `points`, in twips, in a Song face: one em for a character of
+// three or more UTF-8 bytes (CJK, full-width), at most 0.6 em for any other.
+int CaptionWidth(const std::string& caption, double points) {
+    const double em = points * 20;
+    double width = 0;
+    for (size_t at = 0; at < caption.size();) {
+        const auto lead = static_cast<unsigned char>(caption[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        width += length >= 3 ? em : 0.6 * em;
+        at += length;
+    }
+    return static_cast<int>(width + 0.5);
+}
+
 void SetCaptionAndTip(forms::Control& control, const char* caption, const char* toolTip = "") {
     control.SetCaption(caption);
     control.SetToolTipText(toolTip);
@@ -73,6 +87,8 @@ void Form1::SetUpControls() {
     Design(Label11, 120, 60, 480, 240, true, kLargeFont);
     SetCaptionAndTip(Label11, "搜索");
     Design(List1, 120, 1800, 5895, 1710, true, kLargeFont);
+    // The suggestions and the article titles drop down over everything else of the window.
+    List1.BringToFront();
     struct Tab {
         OptionButton& option;
         int left;
@@ -146,8 +162,10 @@ void Form1::SetUpControls() {
     }
 
     Design(Picture2, 0, 7320, 6135, 375, true);
-    Design(Label17, 2880, 80, 3150, 210, false, kSmallFont);
-    SetCaptionAndTip(Label17, "技术支持：Zemorix 开发组  support@zemorix.example");
+    // The contact line is as wide as its text, so that the bar never cuts it.
+    const char* const contact = "技术支持：Zemorix 开发组  support@zemorix.example";
+    Design(Label17, 2880, 80, CaptionWidth(contact, kSmallFont), 210, false, kSmallFont);
+    SetCaptionAndTip(Label17, contact);
     Label17.SetForeColor(forms::kWhite);
 }
 

@@ -119,32 +119,56 @@ TEST_F(DesktopMemoryTest, TheUsersSizeAndPlaceComeBackAsTheUsersOwn) {
                                 kPatienceMs));
 }
 
-// A window wider or taller than the screen's free area stands at its edge, its title bar in
-// reach; the model keeps the position it computed, and a window that fits stands where the
-// model says.
-TEST_F(DesktopMemoryTest, TheWindowStaysInTheFreeAreaWhileTheModelKeepsItsPosition) {
+// A size or place that the model asks for is kept inside the screen's free area: a window that
+// fits stands where the model says; a larger one (a module's layout at a high scale factor) is
+// shown as large as the area allows, and the model lays itself out for that size.
+TEST_F(DesktopMemoryTest, TheModelsSizeAndPlaceAreKeptInTheFreeArea) {
     StartSession();
     EXPECT_EQ(View().pos(), QPoint(Pixels(Form().Left()), Pixels(Form().Top())));
-
     const QRect free = View().screen()->availableGeometry();
-    const QRect screen = View().screen()->geometry();
+
     QTest::mouseClick(View().WidgetOf(Form().Label1), Qt::LeftButton);
     ASSERT_EQ(Form().Width(), 12136);
-    ASSERT_GT(Form().Width(), free.width() * 15) << "the screen holds the wide window";
-    // Centred on the screen, the window would begin left of it.
-    const int left = static_cast<int>(std::lrint((screen.width() * 15 - 12136) / 2.0));
-    const int top = static_cast<int>(std::lrint((screen.height() * 15 - 9810) / 2.0));
-    ASSERT_LT(left, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return View().x() == free.left(); }, kPatienceMs))
-        << View().x();
-    if (top >= 0 && Pixels(top) + View().frameGeometry().height() <= free.bottom() + 1) {
-        EXPECT_EQ(View().y(), Pixels(top));
-    } else {
-        EXPECT_EQ(View().y(), free.top());
-    }
+    EXPECT_EQ(View().width(), Pixels(12136 - 120));  // it fits: exactly the model's size
+    EXPECT_TRUE(free.contains(View().frameGeometry()));
+
+    const int wide = (free.width() + 400) * 15;
+    const int tall = (free.height() + 300) * 15;
+    Form().Resize(wide, tall);
+    Form().CenterOnScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form().Height() < tall; }, kPatienceMs))
+        << Form().Width() << "x" << Form().Height();
     QTest::qWait(100);
-    EXPECT_EQ(Form().Left(), left);
-    EXPECT_EQ(Form().Top(), top);
+    EXPECT_TRUE(free.contains(View().frameGeometry()))
+        << View().frameGeometry().x() << "," << View().frameGeometry().y() << " "
+        << View().frameGeometry().width() << "x" << View().frameGeometry().height();
+    // The model holds the size shown; its bottom bar ends at the window's bottom.
+    EXPECT_EQ(View().height(), Pixels(Form().ScaleHeight()));
+    EXPECT_EQ(Pixels(Form().Picture2.Top() + Form().Picture2.Height()), View().height());
+}
+
+// What the settings remember never leaves the window partly off the screen: a size without a
+// place, or a place on a screen that is no longer there, is kept in the free area.
+TEST_F(DesktopMemoryTest, ARememberedSizeOrPlaceIsKeptInTheFreeArea) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        std::optional<QSize> size;
+        std::optional<QPoint> position;
+    } cases[] = {
+        {QSize(free.width() - 40, free.height() - 40), std::nullopt},
+        {QSize(free.width() + 300, free.height() + 300), std::nullopt},
+        {QSize(500, 500), QPoint(free.right() + 900, free.bottom() + 700)},
+        {std::nullopt, QPoint(-3000, -2000)},
+    };
+    for (const auto& c : cases) {
+        preferences_.SetMainWindowPlace({c.size, c.position, false});
+        StartSession(&preferences_);
+        QTest::qWait(50);
+        EXPECT_TRUE(free.contains(View().frameGeometry()))
+            << View().frameGeometry().x() << "," << View().frameGeometry().y() << " "
+            << View().frameGeometry().width() << "x" << View().frameGeometry().height();
+        CloseSession();
+    }
 }
 
 }  // namespace

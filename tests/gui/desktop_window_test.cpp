@@ -90,6 +90,12 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
                 EXPECT_GE(box.top(), 0);
                 EXPECT_LE(box.bottom(), container->height() - 1);
             }
+        } else if (control->Kind() == forms::ControlKind::OptionButton ||
+                   control->Kind() == forms::ControlKind::CheckBox) {
+            // As wide as the caption needs, at least the model's box.
+            EXPECT_EQ(widget->geometry().top(), expected.top());
+            EXPECT_EQ(widget->height(), expected.height());
+            EXPECT_TRUE(widget->geometry().contains(expected));
         } else {
             EXPECT_EQ(widget->geometry(), expected);
         }
@@ -217,6 +223,7 @@ TEST_F(DesktopWindowTest, PagesAreWrittenIntoTheEngineAsTheyAre) {
 
 TEST_F(DesktopWindowTest, PageRefusesItsContextMenu) {
     ShowAndWait();
+    Form().List1.SetVisible(false);  // as after a search: the suggestions lie over the page
     Form().ShowHtmlPage(Form().WebBrowser1, "<P>右键这里</P>");
     ASSERT_EQ(WaitForPageText("右键这里").trimmed(), "右键这里");
     // Count the right-clicks that reach the page, so the check below is not vacuous.
@@ -444,6 +451,7 @@ TEST_F(DesktopWindowTest, MouseMovesGoToTheControlUnderThePointer) {
 
 TEST_F(DesktopWindowTest, OptionAndCheckButtonsShowTheModelsValue) {
     ShowAndWait();
+    Form().List1.SetVisible(false);  // as after a search: the suggestions lie over the tabs
     auto& option1 = WidgetOf<QRadioButton>(Form().Option1);
     auto& option2 = WidgetOf<QRadioButton>(Form().Option2);
     int option2Clicks = 0;
@@ -477,6 +485,7 @@ TEST_F(DesktopWindowTest, OptionAndCheckButtonsShowTheModelsValue) {
 
 TEST_F(DesktopWindowTest, ListViewDoubleClickSelectsThenRaisesDblClick) {
     ShowAndWait();
+    Form().List1.SetVisible(false);  // as after a search: the suggestions lie over the panel
     for (const char* term : {"阿司匹林", "硝苯地平", "卡托普利"}) {
         Form().ListView1.AddItem(term);
     }

@@ -38,6 +38,8 @@ class PageSafetyTest : public SessionTest {
             }
         });
         StartSession();
+        // As after a search: the start window's suggestion list lies over the page otherwise.
+        Form().List1.SetVisible(false);
         Page().SetLinkOpener([this](const QUrl& url) { opened_.push_back(url.toString()); });
     }
 

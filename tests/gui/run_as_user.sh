@@ -21,7 +21,13 @@ program=$(dirname "$tests")
 cp -r "$program/DB" "$program/KVXQ" "$program/zemorix-fonts.conf" "$tests" "$folder/"
 mkdir -m 700 "$folder/home" "$folder/runtime"
 chmod 755 "$folder"
-chown -R "$user:" "$folder"
+
+# A screen configuration named in the platform string is copied beside the tests, where the
+# user can read it.
+if [[ "${QT_QPA_PLATFORM:-}" =~ configfile=([^:]+) ]]; then
+    cp "${BASH_REMATCH[1]}" "$folder/screen.json"
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM/${BASH_REMATCH[1]}/$folder/screen.json}
+fi
 
 # Only what the tests read from their surroundings passes to the user.
 passed=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime"
@@ -30,4 +36,5 @@ for name in QT_QPA_PLATFORM QT_SCALE_FACTOR DISPLAY XAUTHORITY ZEMORIX_SCREENSHO
     ZEMORIX_SEARCH_SCREENSHOT ZEMORIX_WEBENGINE_LOG GTEST_COLOR; do
     [ -z "${!name:-}" ] || passed+=("$name=${!name}")
 done
+chown -R "$user:" "$folder"
 runuser -u "$user" -- env -i "${passed[@]}" "$folder/$(basename "$tests")" "$@"

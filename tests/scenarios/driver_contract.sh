@@ -27,6 +27,10 @@ expect "unknown window" 2 "line 1: unknown window Form9" 'print Form9.Caption\n'
 expect "unknown property" 2 "line 1: unknown property Colour" 'print Text1.Colour\n'
 expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
 expect "window not open" 2 "line 1: Form2 is not open" 'type Form2.Text2 阿司匹林\n'
+# Only what a user can reach: a disabled tab, a list under the suggestions, a hidden label.
+expect "disabled" 2 "line 3: click Option3: disabled" 'type Text1 感冒\nclick Label11\nclick Option3\n'
+expect "covered" 2 "line 3: select List6 1: covered by List1" 'click Label1\ntype Text1 g\nselect List6 1\n'
+expect "hidden" 2 "line 1: click Label10: hidden" 'click Label10\n'
 expect "quoted text" 0 'Text1 =  两端有空格 \\\\ $' 'type Text1 " 两端有空格 \\\\ "\nprint Text1\n'
 
 # An empty folder name is refused, not taken for the default folder.

@@ -162,5 +162,24 @@ TEST_F(Driver, KeysRaiseTheEventsTheDesktopRaises) {
     EXPECT_EQ(*clicks, 1);
 }
 
+// In a list the arrow and paging keys move the selection as the desktop's list does, and a
+// click on a row gives the list the focus first.
+TEST_F(Driver, ListKeysMoveTheSelectionAndARowClickTakesTheFocus) {
+    ASSERT_EQ(Run("click Label1\nprint List6.ListIndex\n"), 0) << errors;
+    ASSERT_EQ(output, "List6.ListIndex = 0\n");
+    const std::pair<const char*, int> keys[] = {
+        {"Down", 1}, {"Down", 1}, {"Up", 0},       {"Up", 0},
+        {"End", 1},  {"Home", 0}, {"PageDown", 1}, {"PageUp", 0},
+    };
+    for (const auto& [key, index] : keys) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(Run(std::string("key List6 ") + key + "\n"), 0) << errors;
+        EXPECT_EQ(f.List6.ListIndex(), index);
+    }
+    ASSERT_EQ(Run("focus Text1\nselect List6 1\nprint Focus\n"), 0) << errors;
+    EXPECT_EQ(output, "Focus = Form1.List6\n");
+    EXPECT_EQ(f.List6.ListIndex(), 1);
+}
+
 }  // namespace
 }  // namespace zemorix::drive

@@ -7,6 +7,7 @@
 #include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/option_button.h"
+#include "forms/reach.h"
 #include "forms/simple_controls.h"
 #include "forms/tab_order.h"
 #include "forms/text_box.h"
@@ -214,6 +215,75 @@ TEST(TabOrder, TheRingFollowsTheScreenAndSkipsWhatCannotBeReached) {
     panel.SetEnabled(false);
     page.SetVisible(false);
     EXPECT_EQ(TabRing(window), (std::vector<Control*>{&link, &prompt, &covered, &beside}));
+}
+
+// The stacking order decides what is drawn where and what a user can reach: a list under an
+// option row and a page, raised over them, lowered again; and the reasons a control is refused.
+TEST(Stacking, RaiseAndLowerDecideWhatIsDrawnAndReached) {
+    Desktop desktop;
+    Window window("Form1", desktop);
+    window.Resize(6000 + desktop.FrameWidth, 6000 + desktop.FrameHeight);
+    window.SetVisible(true);
+    ListBox list(window, "List1");
+    OptionButton option(window, "Option3", 0);
+    WebView page(window, "WebBrowser1");
+    TextBox entry(window, "Text1");
+    TextBox prompt(window, "Text11");
+    PictureBox tab(window, "Picture4");
+    Label caption(window, "Label12", &tab);
+    list.Move(0, 0, 3000, 3000);
+    list.SetFontSize(12);  // rows of 240 twips: ten rows fit
+    for (int i = 0; i < 10; ++i) {
+        list.AddItem("row " + std::to_string(i));
+    }
+    option.Move(0, 0, 3000, 300);    // over the first row
+    page.Move(0, 1500, 3000, 1500);  // over the lower rows
+    entry.Move(3500, 0, 2000, 375);
+    prompt.Move(3500, 0, 2000, 375);
+    entry.Prompt = &prompt;
+    tab.Move(3500, 1000, 1000, 325);
+    caption.Move(60, 40, 840, 210);
+    int restacked = 0;
+    list.Observer = [&](Control&, Property property) {
+        restacked += property == Property::Stacking ? 1 : 0;
+    };
+
+    // Created later, the option row and the page lie over the list.
+    EXPECT_EQ(ControlAt(window, 100, 100), &option);
+    EXPECT_TRUE(window.LiesOver(page, list));
+    EXPECT_EQ(ReachOfRow(list, 0).Why(), "covered by Option3");
+    EXPECT_TRUE(ReachOfRow(list, 2));
+    EXPECT_EQ(ReachOfRow(list, 8).Why(), "covered by WebBrowser1");
+    EXPECT_TRUE(ReachOf(list));   // a click lands where it shows
+    EXPECT_TRUE(ReachOf(entry));  // its prompt is drawn inside it
+    EXPECT_TRUE(ReachOf(caption));
+
+    list.BringToFront();
+    list.BringToFront();  // on top already: no change to report
+    EXPECT_EQ(restacked, 1);
+    EXPECT_EQ(ControlAt(window, 100, 100), &list);
+    EXPECT_TRUE(ReachOfRow(list, 0));
+    EXPECT_TRUE(ReachOfRow(list, 8));
+    EXPECT_EQ(ReachOf(option).Why(), "covered by List1");
+
+    list.SendToBack();
+    EXPECT_EQ(restacked, 2);
+    EXPECT_EQ(window.Stacking().front(), &list);
+    // A list whose rows do not all fit scrolls: any row can be brought where it shows.
+    for (int i = 10; i < 30; ++i) {
+        list.AddItem("row " + std::to_string(i));
+    }
+    EXPECT_TRUE(ReachOfRow(list, 0));
+
+    option.SetEnabled(false);
+    EXPECT_EQ(ReachOf(option).Why(), "disabled");
+    tab.SetVisible(false);
+    EXPECT_EQ(ReachOf(caption).Why(), "hidden");
+    tab.SetVisible(true);
+    tab.SetLeft(6500);  // beyond the window's right edge
+    EXPECT_EQ(ReachOf(caption).Why(), "outside the window");
+    window.SetVisible(false);
+    EXPECT_EQ(ReachOf(entry).Why(), "hidden");
 }
 
 // Choosing a row makes it the text; typing makes any text and leaves no row chosen.

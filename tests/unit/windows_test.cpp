@@ -49,9 +49,9 @@ TEST_F(Windows, LayoutSkipsOnlyTheLengthsThatComeOutNegative) {
     EXPECT_EQ(f.Picture3.Left(), 1380 - 735 - 120);
     EXPECT_EQ(f.Text1.Width(), 1380 - 735 - 360);
     EXPECT_EQ(f.List1.Width(), 1380 - 240);
-    EXPECT_EQ(f.List1.Height(), list1Height);        // 550 - 1440 - 455 < 0
-    EXPECT_EQ(f.WebBrowser1.Height(), webHeight);    // 550 - 4680 - 475 < 0
-    EXPECT_EQ(f.Label17.Left(), 1380 - 3150 - 150);  // a negative position is a position
+    EXPECT_EQ(f.List1.Height(), list1Height);                     // 550 - 1440 - 455 < 0
+    EXPECT_EQ(f.WebBrowser1.Height(), webHeight);                 // 550 - 4680 - 475 < 0
+    EXPECT_EQ(f.Label17.Left(), 1380 - f.Label17.Width() - 150);  // negative, and kept
     EXPECT_EQ(f.Check1.Left(), 1380 - 1575 - 120);
     EXPECT_EQ(f.Text11.Width(), f.Text1.Width());
     EXPECT_EQ(f.Picture8.Left(), f.WebBrowser1.Width() + 120 - f.Picture8.Width());

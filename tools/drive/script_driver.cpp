@@ -1,10 +1,12 @@
 #include "drive/script_driver.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "drive/value_text.h"
 #include "forms/combo_box.h"
 #include "forms/key_codes.h"
+#include "forms/reach.h"
 #include "forms/tab_order.h"
 #include "forms/typed_text.h"
 
@@ -111,6 +113,10 @@ int ScriptDriver::Run(std::istream& script, std::ostream& errors) {
         ++number;
         try {
             RunLine(text);
+        } catch (const Unreachable& refused) {
+            out_.flush();
+            errors << "zemorix-drive: line " << number << ": " << refused.what() << "\n";
+            return 2;
         } catch (const ScriptError& error) {
             out_.flush();
             errors << "zemorix-drive: line " << number << ": " << error.what() << ": " << text
@@ -295,6 +301,7 @@ void ScriptDriver::Execute(ScriptLine& line) {
         if (Blocked(control.Owner())) {
             return;
         }
+        RequireReach(command + " " + target, control);
         if (command == "click") {
             Perform([&] { control.UserClick(); });
         } else if (command == "dblclick") {
@@ -327,11 +334,16 @@ void ScriptDriver::Execute(ScriptLine& line) {
         if (Blocked(control.Owner())) {
             return;
         }
-        if (list != nullptr) {
-            Perform([&] { list->UserSelect(row); });
-        } else {
-            Perform([&] { view->Select(row); });
-        }
+        RequireReach(command + " " + target + " " + rowWord, control, row);
+        // A click on a row: the list takes the focus, then the row is chosen.
+        Perform([&] {
+            control.Owner().SetFocus(control);
+            if (list != nullptr) {
+                list->UserSelect(row);
+            } else {
+                view->Select(row);
+            }
+        });
     } else if (command == "type") {
         auto* box = dynamic_cast<forms::TextBox*>(&control);
         auto* combo = dynamic_cast<forms::ComboBox*>(&control);
@@ -343,6 +355,7 @@ void ScriptDriver::Execute(ScriptLine& line) {
         if (Blocked(control.Owner())) {
             return;
         }
+        RequireReach(command + " " + target, control);
         Perform([&] {
             if (box != nullptr) {
                 box->SetText(text);
@@ -352,7 +365,7 @@ void ScriptDriver::Execute(ScriptLine& line) {
         });
     } else if (command == "key") {
         const std::string key = line.Rest("key");
-        PressKey(control, key);
+        PressKey(control, target, key);
     } else if (command == "press") {
         forms::MouseButton button = forms::MouseButton::Left;
         if (!line.AtEnd()) {
@@ -367,6 +380,7 @@ void ScriptDriver::Execute(ScriptLine& line) {
         if (Blocked(control.Owner())) {
             return;
         }
+        RequireReach(command + " " + target, control);
         Perform([&] {
             if (control.MouseDown) {
                 control.MouseDown(button);
@@ -389,7 +403,54 @@ void ScriptDriver::MoveFocusOn(Control& from) {
     }
 }
 
-void ScriptDriver::PressKey(Control& control, const std::string& key) {
+void ScriptDriver::RequireReach(const std::string& action, const Control& control, int row) {
+    const forms::Reach reach = row >= 0 ? forms::ReachOfRow(control, row) : forms::ReachOf(control);
+    if (!reach) {
+        throw Unreachable(action + ": " + reach.Why());
+    }
+}
+
+void ScriptDriver::MoveSelection(Control& control, int keyCode) {
+    constexpr int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kUp = 38, kDown = 40;
+    auto* list = dynamic_cast<forms::ListBox*>(&control);
+    auto* view = dynamic_cast<forms::ListView*>(&control);
+    const int count = list != nullptr ? list->ListCount() : view != nullptr ? view->ListCount() : 0;
+    if (count == 0) {
+        return;
+    }
+    const int current = list != nullptr ? list->ListIndex() : view->SelectedIndex();
+    // A page is the rows the list shows whole, less one that stays in sight.
+    const int page = std::max(1, control.Height() / forms::RowPitch(control) - 1);
+    int to = current;
+    if (current < 0) {
+        to = 0;  // with no row chosen, any move chooses the first
+    } else if (keyCode == kUp) {
+        to = current - 1;
+    } else if (keyCode == kDown) {
+        to = current + 1;
+    } else if (keyCode == kPageUp) {
+        to = current - page;
+    } else if (keyCode == kPageDown) {
+        to = current + page;
+    } else if (keyCode == kHome) {
+        to = 0;
+    } else if (keyCode == kEnd) {
+        to = count - 1;
+    }
+    to = std::clamp(to, 0, count - 1);
+    if (to == current) {
+        return;
+    }
+    if (view != nullptr) {
+        view->Select(to);
+    } else if (control.Kind() == ControlKind::ComboBox) {
+        list->UserSelect(to);  // a drop-down chooses as a click on the row does
+    } else {
+        list->SetListIndex(to);
+    }
+}
+
+void ScriptDriver::PressKey(Control& control, const std::string& target, const std::string& key) {
     // The key codes the desktop view delivers. Enter, Space, Escape and Backspace type a
     // character as well (KeyDown, then KeyPress); Tab raises no key event but moves the focus
     // to the next stop of the Tab ring; the others raise KeyDown only. Enter or Space on a label
@@ -429,6 +490,7 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
     if (Blocked(control.Owner())) {
         return;
     }
+    RequireReach("key " + target + " " + key, control);
     Perform([&] {
         if (named == nullptr) {
             int code = character;
@@ -455,6 +517,9 @@ void ScriptDriver::PressKey(Control& control, const std::string& key) {
         code = named->keyAscii;
         if (code != 0 && control.KeyPress) {
             control.KeyPress(code);
+        }
+        if (IsList(control) || control.Kind() == ControlKind::ListView) {
+            MoveSelection(control, named->keyCode);
         }
     });
 }

@@ -15,6 +15,13 @@
 
 namespace zemorix::drive {
 
+// A line that asks for what no user could do (a control hidden, disabled or covered where the
+// action lands); ends the run with status 2. Its message names the action and why.
+class Unreachable : public ScriptError {
+  public:
+    using ScriptError::ScriptError;
+};
+
 // Runs a script of user actions against the loaded windows and prints what the controls
 // hold. Actions go to the window in front; one aimed at a window behind a modal window is
 // not performed.
@@ -36,7 +43,14 @@ class ScriptDriver {
 
   private:
     void Execute(ScriptLine& line);
-    void PressKey(forms::Control& control, const std::string& key);
+    void PressKey(forms::Control& control, const std::string& target, const std::string& key);
+    // Throws Unreachable unless a user can reach `control` (row `row` of a list when given);
+    // `action` is the line's command and target, as written.
+    static void RequireReach(const std::string& action, const forms::Control& control,
+                             int row = -1);
+    // Up, Down, PageUp, PageDown, Home and End in a list, drop-down or list view: the selection
+    // moves as the desktop's list moves it.
+    static void MoveSelection(forms::Control& control, int keyCode);
     // Tab: the focus moves to the next stop of the window's Tab ring.
     void MoveFocusOn(forms::Control& from);
     void Print(const std::string& what);

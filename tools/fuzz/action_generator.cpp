@@ -5,6 +5,7 @@
 #include "forms/combo_box.h"
 #include "forms/list_box.h"
 #include "forms/list_view.h"
+#include "forms/reach.h"
 #include "forms/text_box.h"
 
 namespace zemorix::fuzz {
@@ -25,47 +26,9 @@ int Rows(const Control& control) {
 
 }  // namespace
 
-namespace {
-
-bool Shown(const Control& control) {
-    for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether a shown control that lies above `control` covers it whole. The desktop stacks the
-// controls of a container in the order the window registered them, later ones on top; the
-// search prompt is drawn inside the entry, as its placeholder, and covers nothing.
-bool Covered(const Control& control, const Control& prompt) {
-    const auto& controls = control.Owner().Controls();
-    const auto at = std::find(controls.begin(), controls.end(), &control);
-    for (auto above = at + 1; at != controls.end() && above < controls.end(); ++above) {
-        const Control& other = **above;
-        if (&other != &prompt && other.Container() == control.Container() && Shown(other) &&
-            other.Left() <= control.Left() && other.Top() <= control.Top() &&
-            other.Left() + other.Width() >= control.Left() + control.Width() &&
-            other.Top() + other.Height() >= control.Top() + control.Height()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 bool UserCanReach(app::Program& program, const forms::Control& control) {
-    if (&control == &program.Form1().Text11) {
-        return false;
-    }
-    for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible() || !c->Enabled() || Covered(*c, program.Form1().Text11)) {
-            return false;
-        }
-    }
-    return true;
+    // The prompt is drawn inside the entry, as its placeholder: the user acts on the entry.
+    return &control != &program.Form1().Text11 && static_cast<bool>(forms::ReachOf(control));
 }
 
 std::vector<ActionGenerator::Target> ActionGenerator::Reachable(forms::Window& window) const {
@@ -110,7 +73,10 @@ std::string ActionGenerator::ActOn(const Target& target) {
         return "type " + name + " " + QuoteText(texts_.Next(Seen()));
     }
     if (list && Rows(control) > 0 && pick < 70) {
-        return "select " + name + " " + std::to_string(Below(static_cast<size_t>(Rows(control))));
+        const int row = static_cast<int>(Below(static_cast<size_t>(Rows(control))));
+        if (forms::ReachOfRow(control, row)) {
+            return "select " + name + " " + std::to_string(row);
+        }
     }
     if ((editable || list) && pick < 80) {
         return "key " + name + " " + texts_.Key();

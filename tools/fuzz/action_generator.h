@@ -9,9 +9,8 @@
 
 namespace zemorix::fuzz {
 
-// Whether a user can act on the control: it and every container around it shown, enabled and
-// not covered whole by a control above it, and it is not the search prompt, which the desktop
-// draws as the entry's placeholder.
+// Whether a user can act on the control, by the driver's rule (forms/reach.h), and it is not the
+// search prompt, which the desktop draws as the entry's placeholder.
 bool UserCanReach(app::Program& program, const forms::Control& control);
 
 // Writes random script lines that act as a hostile user would: every command on every control
