@@ -15,18 +15,6 @@ constexpr const char* kCaption = "药物配伍禁忌查询";
 constexpr const char* kNoNames = "请输入你要查询的药品名！";
 constexpr const char* kNothingFound = "非常抱歉！本地数据库暂无此信息！请关注更新！";
 
-// A name in the headings: between Chinese quotation marks.
-std::string Quoted(const std::string& name) {
-    return "“" + name + "”";
-}
-
-// Heading in 【】, the text, each followed by a paragraph mark.
-std::string Section(const std::string& heading, const std::string& text) {
-    using namespace shell;
-    return std::string(SectionHeadingOpen) + heading + std::string(SectionHeadingClose) +
-           std::string(ParagraphBreak) + text + std::string(ParagraphBreak);
-}
-
 }  // namespace
 
 Form2::Form2(forms::Desktop& desktop, shell::SharedStore& store)
@@ -113,8 +101,10 @@ void Form2::AppendPairs(const std::string& one, const std::string& two, std::str
             "%' and m2 like '%" + one + "%'");
     while (!rs.EndOfSet()) {
         if (rs.IsPresent("error_content")) {
-            page += Section(Quoted(rs.Field("m1")) + "与" + Quoted(rs.Field("m2")) + "的相互作用",
-                            rs.Field("error_content"));
+            page +=
+                shell::CompatibilitySection(shell::QuotedName(rs.Field("m1")) + "与" +
+                                                shell::QuotedName(rs.Field("m2")) + "的相互作用",
+                                            rs.Field("error_content"));
         }
         rs.MoveNext();
     }
@@ -134,8 +124,9 @@ void Form2::AppendInteractions(const std::string& sql, const std::string& condit
         form.empty() ? Store().Query().Run(drugs, sql) : Store().Query().Run(drugs, sql, form);
     while (!rs.EndOfSet()) {
         if (rs.IsPresent("interaction")) {
-            page +=
-                Section(Quoted(rs.Field("medicine_name")) + "的相互作用", rs.Field("interaction"));
+            page += shell::CompatibilitySection(
+                shell::QuotedName(rs.Field("medicine_name")) + "的相互作用",
+                rs.Field("interaction"));
         }
         rs.MoveNext();
     }

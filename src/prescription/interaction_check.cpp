@@ -13,18 +13,6 @@ namespace {
 
 using store::SqlValue;
 
-std::string Quoted(const std::string& name) {
-    return "“" + name + "”";
-}
-
-// Heading in 【】, the text, each followed by a paragraph mark: the compatibility window's
-// sections.
-std::string Section(const std::string& heading, const std::string& text) {
-    using namespace shell;
-    return std::string(SectionHeadingOpen) + heading + std::string(SectionHeadingClose) +
-           std::string(ParagraphBreak) + text + std::string(ParagraphBreak);
-}
-
 // Whether `text` holds `part`, letters compared without regard to ASCII case, as the engine's
 // like '%part%' compares them.
 bool Holds(std::string_view text, std::string_view part) {
@@ -66,12 +54,14 @@ std::string InteractionCheck::Page(const std::vector<std::string>& drugs) {
             for (size_t k = 0; k < records.size(); ++k) {
                 if ((asM1[i][k] && asM2[j][k]) || (asM1[j][k] && asM2[i][k])) {
                     const Record& r = records[k];
-                    sections +=
-                        Section(Quoted(r.m1) + "与" + Quoted(r.m2) + "的相互作用", r.content);
+                    sections += shell::CompatibilitySection(
+                        shell::QuotedName(r.m1) + "与" + shell::QuotedName(r.m2) + "的相互作用",
+                        r.content);
                 }
             }
             if (sections.empty()) {
-                unrecorded += Section(Quoted(drugs[i]) + "与" + Quoted(drugs[j]), kNoRecord);
+                unrecorded += shell::CompatibilitySection(
+                    shell::QuotedName(drugs[i]) + "与" + shell::QuotedName(drugs[j]), kNoRecord);
             } else {
                 recorded += sections;
             }
@@ -158,7 +148,8 @@ std::string InteractionCheck::InsertSections(const std::vector<std::string>& dru
         for (const Insert* insert : inserts) {
             const auto text = texts.find(insert->row);
             if (text != texts.end()) {
-                sections += Section(Quoted(insert->name) + "的相互作用", text->second);
+                sections += shell::CompatibilitySection(
+                    shell::QuotedName(insert->name) + "的相互作用", text->second);
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Page fragments that every page shares. The tags and their imbalance are the pages' own
@@ -24,6 +25,17 @@ inline constexpr std::string_view TextLineEnd = "\r\n";
 
 inline constexpr std::string_view SectionHeadingOpen = "【";
 inline constexpr std::string_view SectionHeadingClose = "】";
+
+// The compatibility pages' headings name a drug between Chinese quotation marks.
+inline std::string QuotedName(const std::string& name) {
+    return "“" + name + "”";
+}
+// A section of the compatibility pages: the heading in 【】, the text, each followed by a
+// paragraph mark.
+inline std::string CompatibilitySection(const std::string& heading, const std::string& text) {
+    return std::string(SectionHeadingOpen) + heading + std::string(SectionHeadingClose) +
+           std::string(ParagraphBreak) + text + std::string(ParagraphBreak);
+}
 
 // Texts shown in place of a page.
 inline constexpr std::string_view NoResultLine = "很遗憾！请关注更新。";

@@ -8,19 +8,6 @@
 namespace zemorix::store {
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-StatementHandle Prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        Fail(db, sql);
-    }
-    return StatementHandle(raw);
-}
-
 std::string Quoted(std::string_view identifier) {
     std::string quoted = "\"";
     for (char c : identifier) {
@@ -75,7 +62,7 @@ class Checksum {
 
 bool TableExists(sqlite3* db, std::string_view table) {
     StatementHandle probe =
-        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        PrepareOrThrow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
     sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
                       SQLITE_TRANSIENT);
     return sqlite3_step(probe.get()) == SQLITE_ROW;
@@ -89,7 +76,7 @@ SourceFingerprint FingerprintOf(sqlite3* db, const DerivedSource& source) {
         sql += ", " + Quoted(column);
     }
     sql += " FROM " + Quoted(source.table) + " ORDER BY rowid";
-    StatementHandle rows = Prepare(db, sql);
+    StatementHandle rows = PrepareOrThrow(db, sql);
     SourceFingerprint fingerprint;
     Checksum checksum;
     const int columns = static_cast<int>(source.columns.size());
@@ -110,7 +97,7 @@ SourceFingerprint FingerprintOf(sqlite3* db, const DerivedSource& source) {
         }
     }
     if (rc != SQLITE_DONE) {
-        Fail(db, source.table);
+        ThrowEngineError(db, source.table);
     }
     fingerprint.checksum = checksum.Hex();
     return fingerprint;
@@ -123,11 +110,12 @@ void RecordFingerprints(sqlite3* db, std::string_view derived,
                                " (derived TEXT, source TEXT, columns TEXT, row_count INTEGER, "
                                "max_rowid INTEGER, checksum TEXT, PRIMARY KEY (derived, source))";
     if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail(db, create);
+        ThrowEngineError(db, create);
     }
-    StatementHandle insert = Prepare(db, "INSERT OR REPLACE INTO " + table +
-                                             " (derived, source, columns, row_count, max_rowid, "
-                                             "checksum) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    StatementHandle insert =
+        PrepareOrThrow(db, "INSERT OR REPLACE INTO " + table +
+                               " (derived, source, columns, row_count, max_rowid, "
+                               "checksum) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const DerivedSource& source : sources) {
         const SourceFingerprint fingerprint = FingerprintOf(db, source);
         const std::string columns = ColumnList(source.columns);
@@ -140,7 +128,7 @@ void RecordFingerprints(sqlite3* db, std::string_view derived,
         sqlite3_bind_int64(insert.get(), 5, fingerprint.maxRowid);
         sqlite3_bind_text(insert.get(), 6, fingerprint.checksum.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            Fail(db, table);
+            ThrowEngineError(db, table);
         }
     }
 }
@@ -151,7 +139,7 @@ bool FingerprintsMatch(sqlite3* db, std::string_view derived,
         if (!TableExists(db, derived) || !TableExists(db, kDerivedFingerprintTable)) {
             return false;
         }
-        StatementHandle recorded = Prepare(
+        StatementHandle recorded = PrepareOrThrow(
             db, "SELECT source, columns, row_count, max_rowid, checksum FROM " +
                     std::string(kDerivedFingerprintTable) + " WHERE derived = ?1 ORDER BY source");
         sqlite3_bind_text(recorded.get(), 1, derived.data(), static_cast<int>(derived.size()),
@@ -176,7 +164,7 @@ bool FingerprintsMatch(sqlite3* db, std::string_view derived,
             // The two cheap figures first: most changes add or remove rows.
             SourceFingerprint wanted{sqlite3_column_int64(recorded.get(), 2),
                                      sqlite3_column_int64(recorded.get(), 3), text(4)};
-            StatementHandle cheap = Prepare(
+            StatementHandle cheap = PrepareOrThrow(
                 db, "SELECT count(*), coalesce(max(rowid), 0) FROM " + Quoted(source->table));
             if (sqlite3_step(cheap.get()) != SQLITE_ROW ||
                 sqlite3_column_int64(cheap.get(), 0) != wanted.rowCount ||

@@ -9,19 +9,6 @@
 namespace zemorix::store {
 namespace {
 
-[[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-StatementHandle Prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        Fail(db, sql);
-    }
-    return StatementHandle(raw);
-}
-
 // The source tables of the pairs, each with its paired columns, for the tables that `accept`
 // takes.
 template <typename Accept>
@@ -41,7 +28,7 @@ std::vector<DerivedSource> SourcesWhere(Accept accept) {
 
 bool HasTable(sqlite3* db, std::string_view table) {
     StatementHandle probe =
-        Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        PrepareOrThrow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
     sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
                       SQLITE_TRANSIENT);
     return sqlite3_step(probe.get()) == SQLITE_ROW;
@@ -116,16 +103,16 @@ void WriteSearchGrams(sqlite3* db, std::string_view database) {
                                " (source INTEGER, gram TEXT, doc INTEGER, "
                                "PRIMARY KEY (source, gram, doc)) WITHOUT ROWID";
     if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail(db, create);
+        ThrowEngineError(db, create);
     }
-    StatementHandle insert = Prepare(db, "INSERT INTO " + std::string(kSearchGramTable) +
-                                             " (source, gram, doc) VALUES (?1, ?2, ?3)");
+    StatementHandle insert = PrepareOrThrow(db, "INSERT INTO " + std::string(kSearchGramTable) +
+                                                    " (source, gram, doc) VALUES (?1, ?2, ?3)");
     for (const GramSource& source : SearchGramSources()) {
         if (source.database != database) {
             continue;
         }
-        StatementHandle rows = Prepare(db, "SELECT rowid, " + std::string(source.column) +
-                                               " FROM " + std::string(source.table));
+        StatementHandle rows = PrepareOrThrow(db, "SELECT rowid, " + std::string(source.column) +
+                                                      " FROM " + std::string(source.table));
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
             if (sqlite3_column_type(rows.get(), 1) == SQLITE_NULL) {
@@ -140,12 +127,12 @@ void WriteSearchGrams(sqlite3* db, std::string_view database) {
                                   SQLITE_TRANSIENT);
                 sqlite3_bind_int64(insert.get(), 3, sqlite3_column_int64(rows.get(), 0));
                 if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-                    Fail(db, kSearchGramTable);
+                    ThrowEngineError(db, kSearchGramTable);
                 }
             }
         }
         if (rc != SQLITE_DONE) {
-            Fail(db, source.table);
+            ThrowEngineError(db, std::string(source.table));
         }
     }
     RecordFingerprints(db, kSearchGramTable, SourcesWhere([&](const GramSource& source) {

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace zemorix::store {
 
@@ -15,5 +17,20 @@ struct StatementFinalizer {
 
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Throws the engine's last error on `db`, after `what` (the text or table it concerned).
+[[noreturn]] inline void ThrowEngineError(sqlite3* db, const std::string& what) {
+    throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
+
+// `sql` prepared on `db`; a text the engine refuses throws, naming the text and the cause.
+inline StatementHandle PrepareOrThrow(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        ThrowEngineError(db, sql);
+    }
+    return StatementHandle(raw);
+}
 
 }  // namespace zemorix::store
