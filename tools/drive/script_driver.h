@@ -101,8 +101,7 @@ class ScriptDriver {
     // cannot reach it; a window that is not open cannot be acted on at all.
     bool Blocked(const forms::Window& target);
     // Runs a user action, reporting a failure inside a handler.
-    template <typename Action>
-    void Perform(Action action);
+    void Perform(const std::function<void()>& action);
 
     app::Program& program_;
     shell::Form1& form1_;
