@@ -1,25 +1,16 @@
 #include "desktop/control_input.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 
-#include "desktop/control_mirror.h"
-#include "desktop/control_widgets.h"
+#include "desktop/control_kinds.h"
 #include "desktop/key_codes.h"
-#include "desktop/web_page_view.h"
-#include "forms/combo_box.h"
 #include "forms/key_codes.h"
 #include "forms/list_box.h"
-#include "forms/list_view.h"
 #include "forms/tab_order.h"
 #include "forms/text_box.h"
-#include "forms/typed_text.h"
-#include "forms/web_view.h"
 #include "forms/window.h"
 
 namespace zemorix::desktop {
@@ -36,21 +27,6 @@ bool IsListKind(const forms::Control& control) {
     return control.Kind() == ControlKind::ListBox || control.Kind() == ControlKind::ListView;
 }
 
-// What the user typed or pasted into `edit`, without control characters; the entry shows the
-// same text at once, the caret where it was less what was dropped before it.
-std::string KeptTyping(QLineEdit& edit, const QString& text) {
-    std::string kept = forms::TypedText(text.toStdString());
-    const QString shown = QString::fromStdString(kept);
-    if (shown != text) {
-        const QString beforeCaret = text.left(edit.cursorPosition());
-        const int caret = static_cast<int>(
-            QString::fromStdString(forms::TypedText(beforeCaret.toStdString())).size());
-        edit.setText(shown);
-        edit.setCursorPosition(caret);
-    }
-    return kept;
-}
-
 }  // namespace
 
 ControlInput::ControlInput(QWidget& top, UserActions& actions, WindowDrag& drag)
@@ -61,10 +37,11 @@ ControlInput::ControlInput(QWidget& top, UserActions& actions, WindowDrag& drag)
 
 void ControlInput::Attach(forms::Control& control, QWidget& widget) {
     widgets_[&control] = &widget;
-    for (QWidget* target : MouseTargetsOf(widget)) {
+    const ControlKindAdapter& kind = AdapterOf(control);
+    for (QWidget* target : kind.MouseTargets(widget)) {
         Register(*target, control);
     }
-    ConnectSignals(control, widget);
+    kind.ConnectSignals(control, widget, *this, actions_);
 }
 
 void ControlInput::Register(QWidget& widget, forms::Control& control) {
@@ -90,95 +67,6 @@ forms::Control* ControlInput::ControlAround(const QWidget* widget) const {
         }
     }
     return nullptr;
-}
-
-// The widgets' own signals for what Qt does by itself: typing, the keyboard's moves in lists,
-// choosing from a drop-down, toggling a button, and the blank page's load.
-void ControlInput::ConnectSignals(forms::Control& control, QWidget& widget) {
-    switch (control.Kind()) {
-        case ControlKind::TextBox: {
-            auto& box = static_cast<forms::TextBox&>(control);
-            auto* edit = static_cast<QLineEdit*>(&widget);
-            connect(edit, &QLineEdit::textEdited, this, [this, &box, edit](const QString& text) {
-                actions_.Deliver([&box, typed = KeptTyping(*edit, text)] { box.SetText(typed); });
-            });
-            break;
-        }
-        case ControlKind::ListBox:
-        case ControlKind::ListView: {
-            auto* list = static_cast<QListWidget*>(&widget);
-            // Mouse presses are forwarded by the event filter; this catches the keyboard's
-            // moves (arrows, paging, type-ahead), which change the index like code does.
-            connect(list, &QListWidget::itemSelectionChanged, this, [this, list, &control] {
-                const int row = list->currentRow();
-                if (row < 0 || !list->item(row)->isSelected()) {
-                    return;
-                }
-                if (control.Kind() == ControlKind::ListView) {
-                    auto& view = static_cast<forms::ListView&>(control);
-                    if (row != view.SelectedIndex()) {
-                        actions_.Deliver([&view, row] {
-                            if (row < view.ListCount()) {
-                                view.Select(row);
-                            }
-                        });
-                    }
-                    return;
-                }
-                auto& box = static_cast<forms::ListBox&>(control);
-                if (row != box.ListIndex()) {
-                    actions_.Deliver([&box, row] {
-                        if (row < box.ListCount()) {
-                            box.SetListIndex(row);
-                        }
-                    });
-                }
-            });
-            break;
-        }
-        case ControlKind::ComboBox: {
-            auto* combo = static_cast<QComboBox*>(&widget);
-            auto& box = static_cast<forms::ListBox&>(control);
-            connect(combo, &QComboBox::activated, this, [this, &box](int index) {
-                actions_.Deliver([&box, index] {
-                    if (index >= 0 && index < box.ListCount()) {
-                        box.UserSelect(index);
-                    }
-                });
-            });
-            if (auto* editable = dynamic_cast<forms::ComboBox*>(&control);
-                editable != nullptr && combo->lineEdit() != nullptr) {
-                QLineEdit* edit = combo->lineEdit();
-                connect(edit, &QLineEdit::textEdited, this,
-                        [this, editable, edit](const QString& text) {
-                            actions_.Deliver([editable, typed = KeptTyping(*edit, text)] {
-                                editable->SetText(typed);
-                            });
-                        });
-            }
-            break;
-        }
-        case ControlKind::OptionButton:
-        case ControlKind::CheckBox: {
-            auto* button = static_cast<QAbstractButton*>(&widget);
-            connect(button, &QAbstractButton::clicked, this, [this, button, &control] {
-                actions_.Deliver([&control] { control.UserClick(); });
-                // Qt has toggled the button itself; show the model's value instead.
-                MirrorProperty(control, *button, forms::Property::Value);
-            });
-            break;
-        }
-        case ControlKind::WebView: {
-            auto& view = static_cast<forms::WebView&>(control);
-            connect(static_cast<WebPageView*>(&widget), &WebPageView::BlankPageLoaded, this,
-                    [this, &view] { actions_.Deliver([&view] { view.DocumentLoaded(); }); });
-            break;
-        }
-        case ControlKind::Label:
-        case ControlKind::PictureBox:
-        case ControlKind::Image:
-            break;
-    }
 }
 
 bool ControlInput::eventFilter(QObject* watched, QEvent* event) {

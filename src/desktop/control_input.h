@@ -33,7 +33,6 @@ class ControlInput : public QObject {
 
   private:
     void Register(QWidget& widget, forms::Control& control);
-    void ConnectSignals(forms::Control& control, QWidget& widget);
     forms::Control* ControlOf(const QObject* object) const;
     QWidget* WidgetOf(const forms::Control& control) const;
 

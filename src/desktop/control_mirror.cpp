@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/artwork.h"
+#include "desktop/control_kinds.h"
 #include "desktop/control_style.h"
 #include "desktop/web_page_view.h"
 #include "forms/check_box.h"
@@ -207,42 +208,10 @@ void MirrorGeometry(const forms::Control& control, QWidget& widget) {
 }
 
 void MirrorColors(const forms::Control& control, QWidget& widget) {
-    const QColor fore = ToQColor(control.ForeColor());
-    const QColor back = ToQColor(control.BackColor());
     QPalette palette = widget.palette();
-    switch (control.Kind()) {
-        case ControlKind::TextBox:
-        case ControlKind::ListBox:
-        case ControlKind::ComboBox:
-        case ControlKind::ListView:
-            palette.setColor(QPalette::Text, fore);
-            palette.setColor(QPalette::ButtonText, fore);
-            palette.setColor(QPalette::Base, back);
-            break;
-        case ControlKind::Label:
-            palette.setColor(QPalette::WindowText, fore);
-            // A label left at a system back colour is drawn transparent, so the banner and the
-            // buttons show through; one given a colour of its own fills with it.
-            palette.setColor(QPalette::Window, back);
-            widget.setAutoFillBackground(!forms::IsSystemColor(control.BackColor()));
-            break;
-        case ControlKind::PictureBox:
-            palette.setColor(QPalette::Window, back);
-            break;
-        case ControlKind::OptionButton:
-        case ControlKind::CheckBox:
-            palette.setColor(QPalette::WindowText, fore);
-            palette.setColor(QPalette::ButtonText, fore);
-            // Buttons fill with their own background role (Button), not Window.
-            palette.setColor(QPalette::Window, back);
-            palette.setColor(widget.backgroundRole(), back);
-            widget.setAutoFillBackground(true);
-            break;
-        case ControlKind::Image:
-        case ControlKind::WebView:
-            return;
+    if (AdapterOf(control).ApplyColors(control, widget, palette)) {
+        widget.setPalette(palette);
     }
-    widget.setPalette(palette);
 }
 
 void MirrorFont(const forms::Control& control, QWidget& widget) {

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "desktop/artwork.h"
+#include "desktop/control_kinds.h"
 #include "desktop/control_mirror.h"
-#include "desktop/control_widgets.h"
 #include "desktop/web_page_view.h"
 #include "forms/tab_order.h"
 
@@ -96,7 +96,7 @@ void WindowView::BuildWidgets() {
             Mirror(*control, forms::Property::Text);
             continue;
         }
-        QWidget* widget = CreateControlWidget(*control, parent);
+        QWidget* widget = AdapterOf(*control).CreateWidget(*control, parent);
         widgets_[control] = widget;
         if (auto* page = qobject_cast<WebPageView*>(widget); page != nullptr && !webBrowser_) {
             webBrowser_ = page;

@@ -71,5 +71,15 @@ expect "failed query in Form2" 0 "（integer overflow）" \
     'click Label5\ntype Form2.Text2 阿司匹林\nclick Form2.Picture3\nprint Forms\n' "$work/broken03"
 grep -q "Forms = Form1 Form2" "$work/out" || { echo "FAIL Form2 did not stay open"; failures=$((failures + 1)); }
 
+# --help lists every command the driver runs, and is no error.
+if help=$("$drive" --help); then
+    for command in click dblclick select type key focus hover press resize minimize restore \
+        close shortcut clipboard print trace; do
+        grep -q "^  $command\b" <<< "$help" || { echo "FAIL --help lacks $command"; failures=$((failures + 1)); }
+    done
+else
+    echo "FAIL --help exited with an error"; failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] && echo "driver contract: all checks passed"
 exit "$failures"

@@ -1,4 +1,4 @@
-// zemorix-drive [--db DIR] [SCRIPT]: runs a script of user actions against the windows,
+// zemorix-drive [--db DIR] [SCRIPT] | --help: runs a script of user actions against the windows,
 // headless, on real databases, and prints what the controls hold.
 #include <unistd.h>
 
@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     std::optional<std::string> scriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" && argc == 2) {
+            std::cout << zemorix::drive::ScriptDriver::Help();
+            return 0;
+        }
         if (arg == "--db" && i + 1 < argc && !databaseFolder) {
             databaseFolder = argv[++i];
             if (databaseFolder->empty()) {

@@ -1,37 +1,18 @@
 #include "drive/script_driver.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "drive/value_text.h"
 #include "forms/combo_box.h"
 #include "forms/key_codes.h"
 #include "forms/reach.h"
 #include "forms/tab_order.h"
-#include "forms/typed_text.h"
 
 namespace zemorix::drive {
 namespace {
 
 using forms::Control;
 using forms::ControlKind;
-
-int ParseInt(const std::string& word) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) {
-        throw ScriptError("not a number: " + word);
-    }
-    return value;
-}
-
-std::string Text(const std::string& rest) {
-    std::optional<std::string> text = ParseTextArgument(rest);
-    if (!text) {
-        throw ScriptError("malformed quoted text: " + rest);
-    }
-    return *text;
-}
 
 bool IsList(const Control& c) {
     return c.Kind() == ControlKind::ListBox || c.Kind() == ControlKind::ComboBox;
@@ -42,7 +23,7 @@ int ListItemIndex(const std::string& property) {
     if (property.rfind("List(", 0) != 0 || property.back() != ')') {
         return -1;
     }
-    return ParseInt(property.substr(5, property.size() - 6));
+    return ParseNumber(property.substr(5, property.size() - 6));
 }
 
 // The code point of a text that is exactly one well-formed UTF-8 character; -1 otherwise.
@@ -140,8 +121,7 @@ void ScriptDriver::RunLine(const std::string& text) {
     Execute(words);
 }
 
-template <typename Action>
-void ScriptDriver::Perform(Action action) {
+void ScriptDriver::Perform(const std::function<void()>& action) {
     try {
         action();
     } catch (const ScriptError&) {
@@ -187,206 +167,6 @@ Control& ScriptDriver::ControlNamed(const std::string& word) {
         throw ScriptError("unknown control " + word);
     }
     return *control;
-}
-
-void ScriptDriver::Execute(ScriptLine& line) {
-    const std::string& command = line.Command();
-
-    if (command == "print") {
-        const std::string what = line.Word("name");
-        line.ExpectEnd();
-        Print(what);
-        return;
-    }
-    if (command == "trace") {
-        const std::string sql = line.Word("sql");
-        const std::string state = line.Word("on or off");
-        line.ExpectEnd();
-        if (sql != "sql" || (state != "on" && state != "off")) {
-            throw ScriptError("expected trace sql on|off");
-        }
-        if (state == "on") {
-            form1_.Query().SetTrace(
-                [this](const store::DatabaseConnection& c, const std::string& sql) {
-                    out_ << "sql: " << c.name() << ": " << EscapeValue(sql) << "\n";
-                });
-        } else {
-            form1_.Query().SetTrace(nullptr);
-        }
-        return;
-    }
-    if (command == "clipboard") {
-        clipboard_.SetFromOtherProgram(Text(line.Rest("text")));
-        return;
-    }
-    if (command == "resize") {
-        const int width = ParseInt(line.Word("width"));
-        const int height = ParseInt(line.Word("height"));
-        line.ExpectEnd();
-        if (!Blocked(form1_)) {
-            Perform([&] { form1_.UserResize(width, height); });
-        }
-        return;
-    }
-    if (command == "minimize" || command == "restore") {
-        line.ExpectEnd();
-        if (Blocked(form1_)) {
-            return;
-        }
-        Perform([&] {
-            form1_.SetState(command == "minimize" ? forms::WindowState::Minimized
-                                                  : forms::WindowState::Normal);
-        });
-        return;
-    }
-    if (command == "shortcut") {
-        // A window's own key command, as the desktop runs it when its keys are pressed.
-        forms::Window& window = WindowNamed(line.Word("window"));
-        const std::string keys = line.Word("keys");
-        line.ExpectEnd();
-        const forms::Shortcut* found = nullptr;
-        for (const forms::Shortcut& shortcut : window.Shortcuts) {
-            if (shortcut.keys == keys) {
-                found = &shortcut;
-            }
-        }
-        if (found == nullptr) {
-            throw ScriptError("no shortcut " + keys + " in " + window.Name());
-        }
-        if (!Blocked(window)) {
-            const std::function<void()> action = found->action;
-            Perform([&] { action(); });
-        }
-        return;
-    }
-    if (command == "close") {
-        forms::Window& window = WindowNamed(line.Word("window"));
-        line.ExpectEnd();
-        if (!Blocked(window)) {
-            Perform([&] { windows_.CloseFront(); });
-        }
-        return;
-    }
-
-    // The actions aimed at a control or a window.
-    static const char* const kActions[] = {"click", "dblclick", "select", "type",
-                                           "key",   "focus",    "hover",  "press"};
-    bool known = false;
-    for (const char* action : kActions) {
-        known = known || command == action;
-    }
-    if (!known) {
-        throw ScriptError("unknown command " + command);
-    }
-    const std::string target = line.Word("control");
-    if (command == "hover" && target.rfind("Form", 0) == 0 &&
-        target.find('.') == std::string::npos) {
-        forms::Window& window = WindowNamed(target);
-        line.ExpectEnd();
-        if (!Blocked(window)) {
-            Perform([&] {
-                if (window.MouseMove) {
-                    window.MouseMove();
-                }
-            });
-        }
-        return;
-    }
-    Control& control = ControlNamed(target);
-
-    // Read the whole line before acting, so that a line that cannot be understood does
-    // nothing at all.
-    if (command == "click" || command == "dblclick" || command == "focus" || command == "hover") {
-        line.ExpectEnd();
-        if (Blocked(control.Owner())) {
-            return;
-        }
-        RequireReach(command + " " + target, control);
-        if (command == "click") {
-            Perform([&] { control.UserClick(); });
-        } else if (command == "dblclick") {
-            Perform([&] {
-                if (control.DblClick) {
-                    control.DblClick();
-                }
-            });
-        } else if (command == "focus") {
-            Perform([&] { control.Owner().SetFocus(control); });
-        } else {
-            Perform([&] {
-                if (control.MouseMove) {
-                    control.MouseMove();
-                }
-            });
-        }
-    } else if (command == "select") {
-        const std::string rowWord = line.Word("row");
-        line.ExpectEnd();
-        const int row = ParseInt(rowWord);
-        auto* list = dynamic_cast<forms::ListBox*>(&control);
-        auto* view = dynamic_cast<forms::ListView*>(&control);
-        if (list == nullptr && view == nullptr) {
-            throw ScriptError(target + " is not a list");
-        }
-        if (row < 0 || row >= (list != nullptr ? list->ListCount() : view->ListCount())) {
-            throw ScriptError("no row " + rowWord + " in " + target);
-        }
-        if (Blocked(control.Owner())) {
-            return;
-        }
-        RequireReach(command + " " + target + " " + rowWord, control, row);
-        // A click on a row: the list takes the focus, then the row is chosen.
-        Perform([&] {
-            control.Owner().SetFocus(control);
-            if (list != nullptr) {
-                list->UserSelect(row);
-            } else {
-                view->Select(row);
-            }
-        });
-    } else if (command == "type") {
-        auto* box = dynamic_cast<forms::TextBox*>(&control);
-        auto* combo = dynamic_cast<forms::ComboBox*>(&control);
-        if (box == nullptr && combo == nullptr) {
-            throw ScriptError(target + " is not a text box");
-        }
-        // As the desktop's entries take typing and pasting: control characters dropped.
-        const std::string text = forms::TypedText(Text(line.Rest("text")));
-        if (Blocked(control.Owner())) {
-            return;
-        }
-        RequireReach(command + " " + target, control);
-        Perform([&] {
-            if (box != nullptr) {
-                box->SetText(text);
-            } else {
-                combo->SetText(text);
-            }
-        });
-    } else if (command == "key") {
-        const std::string key = line.Rest("key");
-        PressKey(control, target, key);
-    } else if (command == "press") {
-        forms::MouseButton button = forms::MouseButton::Left;
-        if (!line.AtEnd()) {
-            const std::string name = line.Word("button");
-            line.ExpectEnd();
-            if (name == "right") {
-                button = forms::MouseButton::Right;
-            } else if (name != "left") {
-                throw ScriptError("unknown button " + name);
-            }
-        }
-        if (Blocked(control.Owner())) {
-            return;
-        }
-        RequireReach(command + " " + target, control);
-        Perform([&] {
-            if (control.MouseDown) {
-                control.MouseDown(button);
-            }
-        });
-    }
 }
 
 void ScriptDriver::MoveFocusOn(Control& from) {

@@ -41,8 +41,42 @@ class ScriptDriver {
     // cannot be understood.
     void RunLine(const std::string& text);
 
+    // The usage and one line for each command, as `--help` shows them.
+    static std::string Help();
+
   private:
+    // One script command: its name, its arguments as the help writes them, what runs it
+    // (reading the rest of the line) and its help line.
+    struct Command {
+        const char* name;
+        const char* arguments;
+        void (ScriptDriver::*run)(ScriptLine& line);
+        const char* help;
+    };
+    static const std::vector<Command>& Commands();
+
     void Execute(ScriptLine& line);
+    void RunPrint(ScriptLine& line);
+    void RunTrace(ScriptLine& line);
+    void RunClipboard(ScriptLine& line);
+    void RunResize(ScriptLine& line);
+    void RunMinimize(ScriptLine& line);
+    void RunRestore(ScriptLine& line);
+    void SetMainState(ScriptLine& line, forms::WindowState state);
+    void RunShortcut(ScriptLine& line);
+    void RunClose(ScriptLine& line);
+    void RunClick(ScriptLine& line);
+    void RunDblClick(ScriptLine& line);
+    void RunFocus(ScriptLine& line);
+    void RunHover(ScriptLine& line);
+    void RunSelect(ScriptLine& line);
+    void RunType(ScriptLine& line);
+    void RunKey(ScriptLine& line);
+    void RunPress(ScriptLine& line);
+    // A pointer action on the control `target` (click, dblclick, focus, hover), once the line
+    // is read to its end and a user can reach the control.
+    void ActOn(ScriptLine& line, const std::string& target,
+               const std::function<void(forms::Control&)>& action);
     void PressKey(forms::Control& control, const std::string& target, const std::string& key);
     // Throws Unreachable unless a user can reach `control` (row `row` of a list when given);
     // `action` is the line's command and target, as written.
@@ -67,8 +101,7 @@ class ScriptDriver {
     // cannot reach it; a window that is not open cannot be acted on at all.
     bool Blocked(const forms::Window& target);
     // Runs a user action, reporting a failure inside a handler.
-    template <typename Action>
-    void Perform(Action action);
+    void Perform(const std::function<void()>& action);
 
     app::Program& program_;
     shell::Form1& form1_;

@@ -1,5 +1,7 @@
 #include "drive/script_line.h"
 
+#include <charconv>
+
 namespace zemorix::drive {
 namespace {
 
@@ -143,6 +145,23 @@ std::optional<std::string> ParseTextArgument(const std::string& text) {
         }
     }
     return out;
+}
+
+int ParseNumber(const std::string& word) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size()) {
+        throw ScriptError("not a number: " + word);
+    }
+    return value;
+}
+
+std::string ParseText(const std::string& rest) {
+    std::optional<std::string> text = ParseTextArgument(rest);
+    if (!text) {
+        throw ScriptError("malformed quoted text: " + rest);
+    }
+    return *text;
 }
 
 ControlRef ParseControlRef(const std::string& word) {

@@ -41,6 +41,11 @@ class ScriptLine {
 // Empty optional for a malformed quoted string.
 std::optional<std::string> ParseTextArgument(const std::string& text);
 
+// A whole word read as a number; throws ScriptError otherwise.
+int ParseNumber(const std::string& word);
+// The TEXT argument, unescaped; throws ScriptError when its quotes are malformed.
+std::string ParseText(const std::string& rest);
+
 // A control reference "Text1", "Form2.Text2", "Label3(1)": window and control name.
 struct ControlRef {
     std::string window;   // "Form1" when not given
