@@ -60,14 +60,6 @@ class Checksum {
     std::uint64_t state_ = 0xCBF29CE484222325ULL;
 };
 
-bool TableExists(sqlite3* db, std::string_view table) {
-    StatementHandle probe =
-        PrepareOrThrow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
-                      SQLITE_TRANSIENT);
-    return sqlite3_step(probe.get()) == SQLITE_ROW;
-}
-
 }  // namespace
 
 SourceFingerprint FingerprintOf(sqlite3* db, const DerivedSource& source) {

@@ -26,14 +26,6 @@ std::vector<DerivedSource> SourcesWhere(Accept accept) {
     return sources;
 }
 
-bool HasTable(sqlite3* db, std::string_view table) {
-    StatementHandle probe =
-        PrepareOrThrow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
-                      SQLITE_TRANSIENT);
-    return sqlite3_step(probe.get()) == SQLITE_ROW;
-}
-
 }  // namespace
 
 const std::vector<GramSource>& SearchGramSources() {
@@ -143,7 +135,7 @@ void WriteSearchGrams(sqlite3* db, std::string_view database) {
 bool SearchGramsCurrent(sqlite3* db) {
     try {
         return FingerprintsMatch(db, kSearchGramTable, SourcesWhere([&](const GramSource& source) {
-                                     return HasTable(db, source.table);
+                                     return TableExists(db, source.table);
                                  }));
     } catch (const std::runtime_error&) {
         return false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zemorix::store {
 
@@ -31,6 +32,15 @@ inline StatementHandle PrepareOrThrow(sqlite3* db, const std::string& sql) {
         ThrowEngineError(db, sql);
     }
     return StatementHandle(raw);
+}
+
+// Whether `db` holds a table named `table`.
+inline bool TableExists(sqlite3* db, std::string_view table) {
+    StatementHandle probe =
+        PrepareOrThrow(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    sqlite3_bind_text(probe.get(), 1, table.data(), static_cast<int>(table.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(probe.get()) == SQLITE_ROW;
 }
 
 }  // namespace zemorix::store
