@@ -35,6 +35,7 @@ DesktopSession::DesktopSession(std::string programFolder, DesktopPreferences* pr
 
 DesktopSession::~DesktopSession() {
     // The view lets go of the model's observers before the model goes.
+    printer_.reset();
     view_.reset();
     program_.reset();
 }
@@ -58,15 +59,26 @@ bool DesktopSession::Start(const FailureReporter& report) {
     view_ = std::make_unique<WindowView>(program_->Form1(), boundary_);
     view_->SetPreferences(preferences_);
     QObject::connect(view_.get(), &WindowView::Closed, [this] { RememberPlace(); });
+    AddMainWindowCommands();
     try {
         view_->RunModel([this] { program_->Form1().Load(); });
     } catch (const std::exception& error) {
+        printer_.reset();
         view_.reset();
         program_.reset();
         report(error.what());
         return false;
     }
     return true;
+}
+
+void DesktopSession::AddMainWindowCommands() {
+    WindowKeyboard& keyboard = view_->Keyboard();
+    printer_ = std::make_unique<PagePrinter>(*view_, *view_->WebBrowser(), program_->Form1());
+    keyboard.AddCommand({QStringLiteral("Ctrl+P")}, QStringLiteral("打印页面…"),
+                        [this] { printer_->Print(); });
+    keyboard.AddCommand({QStringLiteral("Ctrl+Shift+S")}, QStringLiteral("将页面另存为 PDF…"),
+                        [this] { printer_->SaveAsPdf(); });
 }
 
 void DesktopSession::Show() {

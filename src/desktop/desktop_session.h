@@ -9,6 +9,7 @@
 #include "desktop/delivery_boundary.h"
 #include "desktop/desktop_preferences.h"
 #include "desktop/modal_dialog_host.h"
+#include "desktop/page_printer.h"
 #include "desktop/qt_clipboard.h"
 #include "desktop/window_view.h"
 #include "forms/window.h"
@@ -23,9 +24,9 @@ using MainWindowView = WindowView;
 void ShowStartupFailure(const std::string& message);
 
 // The program as it runs: the desktop (screen, clipboard, modal dialogs), Form1 on the
-// databases in the program folder, and its view. main() and the GUI tests set up through this one
-// class. With preferences, the page zoom and the place the user gave the main window are kept
-// between runs.
+// databases in the program folder, and its view, with printing added to the main window.
+// main() and the GUI tests set up through this one class. With preferences, the page zoom and
+// the place the user gave the main window are kept between runs.
 class DesktopSession {
   public:
     using FailureReporter = std::function<void(const std::string& message)>;
@@ -44,10 +45,14 @@ class DesktopSession {
 
     shell::Form1& Form() { return program_->Form1(); }
     WindowView& View() { return *view_; }
+    // Printing and saving the page as PDF (Ctrl+P, Ctrl+Shift+S).
+    PagePrinter& Printer() { return *printer_; }
     QtClipboard& Clipboard() { return clipboard_; }
 
   private:
     void RememberPlace();
+    // Printing and saving as PDF, in the main window.
+    void AddMainWindowCommands();
 
     std::string programFolder_;
     DesktopPreferences* preferences_;
@@ -57,6 +62,7 @@ class DesktopSession {
     forms::Desktop desktop_;
     std::unique_ptr<app::Program> program_;
     std::unique_ptr<WindowView> view_;
+    std::unique_ptr<PagePrinter> printer_;
 };
 
 }  // namespace zemorix::desktop

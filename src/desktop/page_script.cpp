@@ -64,6 +64,43 @@ QString ReadingStyleScript() {
                "})();");
 }
 
+QString PrintHeaderScript(const QString& line) {
+    // Set as text, never parsed: a title is data, whatever characters it holds.
+    return QStringLiteral(
+               "(function () {"
+               " var old = document.getElementById('zemorix-print-header');"
+               " if (old) old.remove();"
+               " if (!document.body) return false;"
+               " if (!document.getElementById('zemorix-print-style')) {"
+               "  var style = document.createElement('style');"
+               "  style.id = 'zemorix-print-style';"
+               "  style.textContent = '#zemorix-print-header { display: none }"
+               " @media print { #zemorix-print-header { display: block; font-family: 宋体;"
+               " font-size: 10pt; border-bottom: 0.5pt solid black; padding-bottom: 4pt;"
+               " margin-bottom: 12pt } }';"
+               "  (document.head || document.documentElement).appendChild(style);"
+               " }"
+               " var header = document.createElement('div');"
+               " header.id = 'zemorix-print-header';"
+               " header.textContent = ") +
+           JsStringLiteral(line) +
+           QStringLiteral(
+               ";"
+               " document.body.insertBefore(header, document.body.firstChild);"
+               " return true;"
+               "})();");
+}
+
+QString PrintHeaderRemovalScript() {
+    return QStringLiteral(
+        "(function () {"
+        " for (var id of ['zemorix-print-header', 'zemorix-print-style']) {"
+        "  var element = document.getElementById(id);"
+        "  if (element) element.remove();"
+        " }"
+        "})();");
+}
+
 QString ScrollPagesScript(int pages) {
     // A screenful less a little, so that the line at the edge stays in sight.
     return QStringLiteral(

@@ -23,6 +23,12 @@ QString ReadingStyleSheet();
 // The script that puts the reading style into the current document, once.
 QString ReadingStyleScript();
 
+// The script that puts `line` at the top of the page for printing only (on screen it never
+// shows), in place of one put there before; its value is false when the page has no body.
+QString PrintHeaderScript(const QString& line);
+// The script that takes the printing line out of the page again.
+QString PrintHeaderRemovalScript();
+
 // The script that scrolls the page by `pages` screenfuls (negative: up).
 QString ScrollPagesScript(int pages);
 

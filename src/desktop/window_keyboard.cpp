@@ -61,6 +61,29 @@ void WindowKeyboard::Add(QList<QKeySequence> keys, std::function<void()> action)
     commands_.push_back({std::move(keys), std::move(action)});
 }
 
+void WindowKeyboard::AddCommand(const QStringList& keys, const QString& title,
+                                std::function<void()> action) {
+    QList<QKeySequence> sequences;
+    for (const QString& key : keys) {
+        sequences.push_back(QKeySequence(key, QKeySequence::PortableText));
+    }
+    if (!title.isEmpty() && !sequences.isEmpty()) {
+        viewCommands_.push_back(
+            {sequences.constFirst().toString(QKeySequence::NativeText), title, action});
+    }
+    Add(std::move(sequences), std::move(action));
+}
+
+std::vector<WindowKeyboard::MenuCommand> WindowKeyboard::ModelCommands() const {
+    std::vector<MenuCommand> listed;
+    for (const forms::Shortcut& shortcut : view_.Window().Shortcuts) {
+        listed.push_back({QString::fromStdString(shortcut.keys),
+                          QString::fromStdString(shortcut.title),
+                          [this, action = shortcut.action] { actions_.DeliverNow(action); }});
+    }
+    return listed;
+}
+
 void WindowKeyboard::Attach() {
     navigation_ = NavigationEntries();
     for (size_t i = 0; i < navigation_.size() && i < 9; ++i) {
@@ -86,6 +109,15 @@ void WindowKeyboard::Attach() {
         Add(Keys(QKeySequence::ZoomIn) + Keys({"Ctrl+="}), [this] { ZoomBy(1); });
         Add(Keys(QKeySequence::ZoomOut), [this] { ZoomBy(-1); });
         Add(Keys({"Ctrl+0"}), [this] { ResetZoom(); });
+        // Listed in the menu by their first keys.
+        viewCommands_.push_back(
+            {QStringLiteral("Ctrl+F"), QStringLiteral("在页面中查找"), [this] { OpenFindBar(); }});
+        viewCommands_.push_back(
+            {QStringLiteral("Ctrl++"), QStringLiteral("放大页面"), [this] { ZoomBy(1); }});
+        viewCommands_.push_back(
+            {QStringLiteral("Ctrl+-"), QStringLiteral("缩小页面"), [this] { ZoomBy(-1); }});
+        viewCommands_.push_back({QStringLiteral("Ctrl+0"), QStringLiteral("恢复页面原始大小"),
+                                 [this] { ResetZoom(); }});
         Add(Keys(QKeySequence::Copy), [this] { Copy(); });
         Add(Keys(QKeySequence::SelectAll), [this] { SelectAll(); });
     }

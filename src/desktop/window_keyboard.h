@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -31,7 +32,8 @@ class WindowView;
 //   Select all (Ctrl+A): an entry's text, else the whole page;
 // - the window's own commands (forms::Window::Shortcuts), run as a click is;
 // - Quit (Ctrl+Q): the program ends as when its main window is closed;
-// - Escape, Close (Ctrl+W): a dialog closes.
+// - Escape, Close (Ctrl+W): a dialog closes;
+// - what the program adds (AddCommand): printing, the menu.
 class WindowKeyboard : public QObject {
     Q_OBJECT
   public:
@@ -42,6 +44,20 @@ class WindowKeyboard : public QObject {
 
     // Sets up the commands once the view has its widgets.
     void Attach();
+
+    // A command as a menu lists it: its keys as the keyboard names them, what it does.
+    struct MenuCommand {
+        QString keys;
+        QString title;
+        std::function<void()> run;
+    };
+    // Adds a command of the view's own reached by `keys` (portable text, "Ctrl+P"); with a
+    // title it is listed in the menu.
+    void AddCommand(const QStringList& keys, const QString& title, std::function<void()> action);
+    // What the menu lists: the window's own commands (forms::Window::Shortcuts, as the window
+    // holds them now), then the view's, each run as its keys run it.
+    std::vector<MenuCommand> ModelCommands() const;
+    const std::vector<MenuCommand>& ViewCommands() const { return viewCommands_; }
 
     // The key that opens `control` when it is a navigation entry (an empty sequence if not).
     QKeySequence AccessKeyOf(const forms::Control& control) const;
@@ -79,6 +95,7 @@ class WindowKeyboard : public QObject {
     WindowMirror& mirror_;
     FindBar* findBar_ = nullptr;
     std::vector<Command> commands_;
+    std::vector<MenuCommand> viewCommands_;
     std::vector<forms::Control*> navigation_;
 };
 

@@ -1,0 +1,186 @@
+// Printing the main window's page and saving it as a PDF file (Ctrl+P, Ctrl+Shift+S): the save
+// and print dialogs stand in through the printer's hooks, so no modal dialog waits for a user.
+// The PDF's text is read with pdftotext (poppler-utils).
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "desktop/page_printer.h"
+#include "modal_dialog.h"
+#include "session_fixture.h"
+#include "shell/printed_page.h"
+
+namespace zemorix::desktop {
+namespace {
+
+const Qt::KeyboardModifiers kSaveKeys = Qt::ControlModifier | Qt::ShiftModifier;
+const Qt::KeyboardModifiers kPrintKeys = Qt::ControlModifier;
+
+// The text of a PDF file, as pdftotext reads it.
+QString PdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(kPatienceMs) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext did not read " << path.toStdString()
+                      << " (scripts/install-deps.sh installs poppler-utils): "
+                      << pdftotext.errorString().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+class PrintTest : public SessionTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        StartSession();
+        Printer().SetFileChooser([this](QWidget&, const QString& suggested) {
+            suggested_ << suggested;
+            return answer_;
+        });
+        Printer().SetPrintChooser([this](QWidget&, QPrinter& printer) {
+            printerAsked_ = printer.docName();
+            if (printTo_.isEmpty()) {
+                return false;
+            }
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printTo_);
+            return true;
+        });
+    }
+
+    PagePrinter& Printer() { return session_->Printer(); }
+
+    // Opens row `row` of module `key`'s list (Alt+key); returns what the page is titled.
+    QString Open(Qt::Key key, int row) {
+        Press(key, Qt::AltModifier);
+        Form().List6.UserSelect(row);
+        const QString title = Q(shell::ShownPageTitle(Form()));
+        EXPECT_TRUE(PageShows(title));
+        return title;
+    }
+    // Back to the main window after a message box (the offscreen platform gives it no focus).
+    void Reactivate() {
+        View().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
+    }
+
+    // Presses the keys and waits until the print or the PDF has ended; the message boxes that
+    // came up meanwhile, accepted, each as "title|text".
+    std::vector<QString> PressAndWait(int key, Qt::KeyboardModifiers modifiers, bool* done) {
+        QSignalSpy finished(&Printer(), &PagePrinter::Finished);
+        std::vector<QString> boxes = MessageBoxesDuring([&] {
+            Press(key, modifiers);
+            if (finished.isEmpty()) {
+                EXPECT_TRUE(finished.wait(kPatienceMs)) << "no end of the print or the PDF";
+            }
+        });
+        *done = !finished.isEmpty() && finished.constFirst().constFirst().toBool();
+        return boxes;
+    }
+
+    QTemporaryDir folder_;
+    QStringList suggested_;
+    QString answer_;
+    QString printerAsked_;
+    QString printTo_;
+};
+
+TEST_F(PrintTest, SavesThePageAsPdfNamedByItsTitleWithTitleDataVersionAndDateOnTop) {
+    const QString disease = Open(Qt::Key_1, 0);
+    ASSERT_EQ(disease, Q(Form().List6.Text()));
+    answer_ = folder_.filePath(QStringLiteral("病历附页.pdf"));
+    bool done = false;
+    EXPECT_TRUE(PressAndWait(Qt::Key_S, kSaveKeys, &done).empty());
+    ASSERT_TRUE(done);
+    ASSERT_EQ(suggested_.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested_[0]).fileName(), disease + ".pdf");
+
+    const QString text = PdfText(answer_);
+    const QString version = Q(shell::DataVersion(Form()));
+    ASSERT_FALSE(version.isEmpty());
+    // The header line first, then the page with its title.
+    EXPECT_TRUE(text.startsWith(disease)) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("数据版本：") + version)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("【拼音码】")));
+    // On screen the header never shows, and it leaves the page again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !PageValue("!!document.getElementById('zemorix-print-header')").toBool(); },
+        kPatienceMs));
+    EXPECT_FALSE(PageText().contains(QStringLiteral("数据版本")));
+
+    // A drug's summary, over the same file: named by its generic name, offered in the folder
+    // the last PDF went to; the file is replaced whole.
+    const QString drug = Open(Qt::Key_2, 0);
+    ASSERT_FALSE(drug.isEmpty());
+    EXPECT_FALSE(drug.contains(QStringLiteral("【")));
+    EXPECT_TRUE(PressAndWait(Qt::Key_S, kSaveKeys, &done).empty());
+    ASSERT_TRUE(done);
+    ASSERT_EQ(suggested_.size(), 2);
+    EXPECT_EQ(suggested_[1], QDir(folder_.path()).filePath(drug + ".pdf"));
+    const QString drugText = PdfText(answer_);
+    EXPECT_TRUE(drugText.startsWith(drug)) << drugText.left(200).toStdString();
+    EXPECT_FALSE(drugText.contains(disease));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{"病历附页.pdf"});
+}
+
+TEST_F(PrintTest, NothingIsWrittenOrPrintedWithoutAPageOrWhenTheUserCancels) {
+    // No page yet: the user is told so, and never asked where to save or which printer.
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_S, kSaveKeys}, std::pair{Qt::Key_P, kPrintKeys}}) {
+        const std::vector<QString> boxes = MessageBoxesDuring([&] { Press(key, modifiers); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("现在没有显示任何页面")))
+            << boxes[0].toStdString();
+        Reactivate();
+    }
+    EXPECT_TRUE(suggested_.isEmpty());
+    EXPECT_TRUE(printerAsked_.isEmpty());
+
+    // Cancelled: nothing written, nothing said, ready for the next.
+    const QString disease = Open(Qt::Key_1, 1);
+    answer_.clear();
+    QSignalSpy finished(&Printer(), &PagePrinter::Finished);
+    EXPECT_TRUE(MessageBoxesDuring([&] { Press(Qt::Key_S, kSaveKeys); }).empty());
+    EXPECT_EQ(suggested_.size(), 1);
+    EXPECT_TRUE(MessageBoxesDuring([&] { Press(Qt::Key_P, kPrintKeys); }).empty());
+    EXPECT_EQ(printerAsked_, disease);
+    QTest::qWait(200);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_FALSE(Printer().Busy());
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+}
+
+TEST_F(PrintTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeft) {
+    Open(Qt::Key_1, 0);
+    answer_ = folder_.filePath(QStringLiteral("不存在的文件夹/页面.pdf"));
+    bool done = true;
+    const std::vector<QString> boxes = PressAndWait(Qt::Key_S, kSaveKeys, &done);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("无法保存 PDF 文件"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("不存在的文件夹")));
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+    EXPECT_FALSE(Printer().Busy());
+}
+
+TEST_F(PrintTest, PrintsThePageOnThePrinterChosen) {
+    const QString disease = Open(Qt::Key_1, 0);
+    printTo_ = folder_.filePath(QStringLiteral("printed.pdf"));
+    bool done = false;
+    EXPECT_TRUE(PressAndWait(Qt::Key_P, kPrintKeys, &done).empty());
+    EXPECT_TRUE(done);
+    // The print job is named after the page.
+    EXPECT_EQ(printerAsked_, disease);
+    EXPECT_GT(QFileInfo(printTo_).size(), 1000);
+    EXPECT_FALSE(Printer().Busy());
+}
+
+}  // namespace
+}  // namespace zemorix::desktop
