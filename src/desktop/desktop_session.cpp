@@ -79,6 +79,9 @@ void DesktopSession::AddMainWindowCommands() {
                         [this] { printer_->Print(); });
     keyboard.AddCommand({QStringLiteral("Ctrl+Shift+S")}, QStringLiteral("将页面另存为 PDF…"),
                         [this] { printer_->SaveAsPdf(); });
+    menu_ = new CommandMenu(*view_->WidgetOf(program_->Form1().Picture1), keyboard);
+    view_->KeepOnTop(*menu_);
+    keyboard.AddCommand(CommandMenu::OpeningKeys(), {}, [this] { menu_->Open(); });
 }
 
 void DesktopSession::Show() {

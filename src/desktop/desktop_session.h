@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "desktop/application_setup.h"
+#include "desktop/command_menu.h"
 #include "desktop/delivery_boundary.h"
 #include "desktop/desktop_preferences.h"
 #include "desktop/modal_dialog_host.h"
@@ -24,9 +25,9 @@ using MainWindowView = WindowView;
 void ShowStartupFailure(const std::string& message);
 
 // The program as it runs: the desktop (screen, clipboard, modal dialogs), Form1 on the
-// databases in the program folder, and its view, with printing added to the main window.
-// main() and the GUI tests set up through this one class. With preferences, the page zoom and
-// the place the user gave the main window are kept between runs.
+// databases in the program folder, and its view, with printing and the banner's menu added to
+// the main window. main() and the GUI tests set up through this one class. With preferences,
+// the page zoom and the place the user gave the main window are kept between runs.
 class DesktopSession {
   public:
     using FailureReporter = std::function<void(const std::string& message)>;
@@ -47,11 +48,13 @@ class DesktopSession {
     WindowView& View() { return *view_; }
     // Printing and saving the page as PDF (Ctrl+P, Ctrl+Shift+S).
     PagePrinter& Printer() { return *printer_; }
+    // The banner's menu button (F10, Alt+M).
+    CommandMenu& Menu() { return *menu_; }
     QtClipboard& Clipboard() { return clipboard_; }
 
   private:
     void RememberPlace();
-    // Printing and saving as PDF, in the main window.
+    // Printing, saving as PDF and the menu, in the main window.
     void AddMainWindowCommands();
 
     std::string programFolder_;
@@ -63,6 +66,7 @@ class DesktopSession {
     std::unique_ptr<app::Program> program_;
     std::unique_ptr<WindowView> view_;
     std::unique_ptr<PagePrinter> printer_;
+    CommandMenu* menu_ = nullptr;  // a child of the view's banner
 };
 
 }  // namespace zemorix::desktop

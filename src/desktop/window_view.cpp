@@ -124,6 +124,16 @@ void WindowView::MirrorStacking() {
             widget->raise();
         }
     }
+    for (const QPointer<QWidget>& widget : onTop_) {
+        if (widget != nullptr) {
+            widget->raise();
+        }
+    }
+}
+
+void WindowView::KeepOnTop(QWidget& widget) {
+    onTop_.emplace_back(&widget);
+    widget.raise();
 }
 
 void WindowView::Mirror(forms::Control& control, forms::Property property) {

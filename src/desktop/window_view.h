@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <unordered_map>
@@ -52,6 +53,11 @@ class WindowView : public QWidget {
     QWidget* StopWidget(const forms::Control& control) const;
     // The widgets that Tab visits now, in order: the window's Tab ring, each stop by its widget.
     std::vector<QWidget*> TabStops() const;
+
+    // A widget of the view's own that lies over the window's controls (the banner's menu
+    // button): it stays above them whenever they are restacked.
+    void KeepOnTop(QWidget& widget);
+    const std::vector<QPointer<QWidget>>& OnTop() const { return onTop_; }
 
     // Remembers the page zoom there (and takes the one remembered); nullptr: nothing is kept.
     void SetPreferences(DesktopPreferences* preferences);
@@ -106,6 +112,7 @@ class WindowView : public QWidget {
     WindowInput windowInput_;
     WindowKeyboard keyboard_;
     std::vector<forms::Control*> rowsPutOff_;
+    std::vector<QPointer<QWidget>> onTop_;
     int idleHook_ = -1;
 };
 

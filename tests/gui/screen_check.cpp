@@ -91,8 +91,12 @@ class Screen {
 
     QString NameOf(const QWidget* widget) const {
         const auto found = names_.find(widget);
-        return found != names_.end() ? found->second
-                                     : QString::fromLatin1(widget->metaObject()->className());
+        if (found != names_.end()) {
+            return found->second;
+        }
+        return widget->objectName().isEmpty()
+                   ? QString::fromLatin1(widget->metaObject()->className())
+                   : widget->objectName();
     }
 
     // Clipped by every widget that holds it, and covered by the shown widgets above it and above
@@ -226,6 +230,21 @@ QStringList UnseenControls(const WindowView& view) {
                           .arg(name)
                           .arg(100 * AreaOf(seen.region) / whole)
                           .arg(Why(seen));
+        }
+    }
+    // The view's own widgets over the controls (the banner's menu button) are seen whole.
+    for (const QPointer<QWidget>& widget : view.OnTop()) {
+        if (widget == nullptr) {
+            continue;
+        }
+        const QString name = screen.NameOf(widget);
+        if (!widget->isVisibleTo(&view)) {
+            unseen << name + ": hidden on screen";
+            continue;
+        }
+        const Seen seen = screen.SeenOf(*widget);
+        if (AreaOf(seen.region) < AreaOf(QRegion(seen.whole))) {
+            unseen << name + ": not seen whole, " + Why(seen);
         }
     }
     return unseen;

@@ -11,8 +11,9 @@ namespace zemorix::desktop {
 
 // One line per control that is not seen as it must be: `List1` whole while it shows (what lies
 // under it is then exempt); a label's, option button's or check box's whole caption; the greater
-// part of any other control. Each line names the control, what is missing and what covers or
-// cuts it. Empty when the screen shows what the model holds.
+// part of any other control; and the view's own widgets that lie over the controls (the banner's
+// menu button) whole. Each line names the control, what is missing and what covers or cuts it.
+// Empty when the screen shows what the model holds.
 QStringList UnseenControls(const WindowView& view);
 
 }  // namespace zemorix::desktop
