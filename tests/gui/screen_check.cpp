@@ -172,9 +172,12 @@ QStringList UnseenControls(const WindowView& view) {
     QStringList unseen;
     const Screen screen(view);
     const forms::Window& window = view.Window();
-    // While the drop-down list shows, it lies over what it covers: that is exempt.
+    // While the main window's drop-down list shows, it lies over what it covers: that is exempt.
+    // The secondary windows' lists named List1 are lists like any other.
+    const bool mainWindow = window.Name() == "Form1";
     QRect dropDown;
-    if (const Control* list = window.Find("List1"); list != nullptr && ShownInModel(*list)) {
+    if (const Control* list = window.Find("List1");
+        mainWindow && list != nullptr && ShownInModel(*list)) {
         if (const QWidget* widget = view.WidgetOf(*list)) {
             dropDown = InView(*widget, view, widget->rect());
         }
@@ -190,7 +193,7 @@ QStringList UnseenControls(const WindowView& view) {
             continue;
         }
         const Seen seen = screen.SeenOf(*widget);
-        const bool isDropDown = control->Name() == "List1" && window.Name() == "Form1";
+        const bool isDropDown = control->Name() == "List1" && mainWindow;
         const QRect caption = CaptionBox(*control, *widget);
         if (!isDropDown && dropDown.isValid() && dropDown.intersects(seen.whole)) {
             // Under the drop-down all is exempt, but no piece of a caption may peek out beside

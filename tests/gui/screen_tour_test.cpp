@@ -1,6 +1,7 @@
 // The screen holds to the model: a tour through every module, the search view with and without
 // the related-terms panel, narrow and wide windows and both secondary windows, with every
-// control the model holds visible checked after each step (screen_check.h). With
+// control the model holds visible checked after each step (screen_check.h); and the prescription
+// check with its suggestions, a list of five drugs, a removal and an emptied list. With
 // ZEMORIX_SCREENSHOT_DIR set, the window is saved there as drug-suggestions.png,
 // info-after-disease.png and search-panel.png.
 #define QTEST_QPA_MOUSE_HANDLING
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "modal_dialog.h"
+#include "prescription/form4.h"
 #include "screen_check.h"
 #include "session_fixture.h"
 
@@ -159,6 +161,41 @@ TEST_F(ScreenTourTest, EveryShownControlIsSeenInTheSecondaryWindows) {
             [&](WindowView& dialog) { Check(dialog, dialog.Window().Name() + " opened"); },
             kPatienceMs));
     }
+}
+
+TEST_F(ScreenTourTest, EveryShownControlIsSeenInThePrescriptionCheck) {
+    EXPECT_TRUE(WithModalDialog(
+        [&] { Press(Qt::Key_R, Qt::ControlModifier); },
+        [&](WindowView& dialog) {
+            auto& form4 = dynamic_cast<prescription::Form4&>(dialog.Window());
+            Check(dialog, "Form4 opened");
+            auto* entry = qobject_cast<QLineEdit*>(dialog.WidgetOf(form4.Text2));
+            ASSERT_NE(entry, nullptr);
+            auto typeAndAdd = [&](const QString& name) {
+                entry->setFocus();
+                entry->selectAll();
+                QTest::keyClick(entry, Qt::Key_Delete);
+                Commit(entry, name);
+                QTest::keyClick(entry, Qt::Key_Return);
+            };
+            entry->setFocus();
+            Commit(entry, QStringLiteral("a"));
+            ASSERT_GT(form4.List1.ListCount(), 0);
+            Check(dialog, "Form4 suggestions");
+            for (const char* drug :
+                 {"华法林钠片", "阿司匹林肠溶片", "布洛芬缓释胶囊", "地高辛片", "盐酸胺碘酮片"}) {
+                typeAndAdd(QString::fromUtf8(drug));
+            }
+            ASSERT_EQ(form4.List2.ListCount(), 5);
+            Check(dialog, "Form4 with five drugs");
+            QTest::mouseClick(dialog.WidgetOf(form4.Picture4), Qt::LeftButton);
+            ASSERT_EQ(form4.List2.ListCount(), 4);
+            Check(dialog, "Form4 after a removal");
+            QTest::mouseClick(dialog.WidgetOf(form4.Picture5), Qt::LeftButton);
+            ASSERT_EQ(form4.List2.ListCount(), 0);
+            Check(dialog, "Form4 emptied");
+        },
+        kPatienceMs));
 }
 
 }  // namespace
