@@ -147,6 +147,9 @@ void PagePrinter::Print() {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setDocName(title);
     printer_->setPageLayout(A4Layout());
+    // The engine lays the page out within the margins and hands over whole sheets: drawn from
+    // the paper's corner, the margins are not added a second time.
+    printer_->setFullPage(true);
     if (!choosePrinter_(window_, *printer_)) {
         printer_.reset();
         return;

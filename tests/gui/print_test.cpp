@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -180,6 +181,30 @@ TEST_F(PrintTest, PrintsThePageOnThePrinterChosen) {
     EXPECT_EQ(printerAsked_, disease);
     EXPECT_GT(QFileInfo(printTo_).size(), 1000);
     EXPECT_FALSE(Printer().Busy());
+
+    // The page lies within the paper's margins: its long lines end short of the right edge
+    // (the margins are not applied twice, cutting them off).
+    QProcess pdftoppm;
+    const QString picture = folder_.filePath(QStringLiteral("printed"));
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-f"),
+                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                    QStringLiteral("-singlefile"), QStringLiteral("-png"), printTo_, picture});
+    ASSERT_TRUE(pdftoppm.waitForFinished(kPatienceMs) && pdftoppm.exitCode() == 0)
+        << "pdftoppm (poppler-utils) did not draw the print";
+    const QImage page(picture + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    int right = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = page.width() - 1; x > right; --x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                right = x;
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "nothing printed";
+    // A4 is 210 mm wide, the margin 15 mm: at least 10 mm of white on the right.
+    EXPECT_LT(right, page.width() * 200 / 210) << right << " of " << page.width();
 }
 
 }  // namespace
