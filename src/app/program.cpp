@@ -32,6 +32,11 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // F1 in the main window: every key of the program, as the page.
     form1_.Shortcuts.push_back(
         {"F1", "快捷键一览", [this] {
+             // The empty drop-down of the start would lie over the page: it closes, as a
+             // search closes it. One with rows (suggestions, the article list) stays.
+             if (form1_.List1.Visible() && form1_.List1.ListCount() == 0) {
+                 form1_.List1.SetVisible(false);
+             }
              form1_.ShowHtmlPage(form1_.WebBrowser1, ShortcutPage({&form1_, &form2_}));
          }});
 }
