@@ -54,9 +54,10 @@ class WindowKeyboard : public QObject {
     // Adds a command of the view's own reached by `keys` (portable text, "Ctrl+P"); with a
     // title it is listed in the menu.
     void AddCommand(const QStringList& keys, const QString& title, std::function<void()> action);
-    // What the menu lists: the window's own commands (forms::Window::Shortcuts, as the window
-    // holds them now), then the view's, each run as its keys run it.
+    // The window's own commands as a menu lists them (forms::Window::Shortcuts, as the window
+    // holds them now), each run in the model as its keys run it.
     std::vector<MenuCommand> ModelCommands() const;
+    // The view's own commands that have a title (find, zoom, and what AddCommand added).
     const std::vector<MenuCommand>& ViewCommands() const { return viewCommands_; }
 
     // The key that opens `control` when it is a navigation entry (an empty sequence if not).
