@@ -163,6 +163,8 @@ class Driver {
     Results* results_ = nullptr;
     bool record_ = false;
     int failures_ = 0;
+    // ZEMORIX_BENCH_TRACE=1: when each part of every settled screen came, on stderr.
+    bool trace_ = std::getenv("ZEMORIX_BENCH_TRACE") != nullptr;
 };
 
 // When the screen has settled after input sent at `sent`: ms until the last frame, -1 if never.
@@ -207,6 +209,15 @@ double Driver::Settle(int64_t sent, bool input) {
         }
         if (lastWritten_ >= sent) {
             end = std::max(end, lastWritten_.load());
+        }
+        if (trace_) {
+            auto since = [sent](int64_t at) { return at >= sent ? (at - sent) / 1e6 : -1.0; };
+            std::fprintf(stderr,
+                         "trace: input %.1f, page written %.1f, page frame %.1f (%d), window "
+                         "frame %.1f (%d) ms\n",
+                         since(watch_.lastInput), since(lastWritten_), since(watch_.lastPageFrame),
+                         watch_.pageFrames.load(), since(watch_.lastWindowFrame),
+                         watch_.windowFrames.load());
         }
         return static_cast<double>(end - sent) / 1e6;
     }
