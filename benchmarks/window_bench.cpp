@@ -56,14 +56,26 @@ using zemorix::desktop::WindowView;
 constexpr int64_t kQuietNs = 200'000'000;
 constexpr int64_t kGiveUpNs = 20'000'000'000;
 
+// One settled screen: ms from the input to the last frame, and when its parts came (ms after
+// the input, -1 when there was none): the page write's end, the last page frame drawn into the
+// engine's widget, the last window frame; and how many window frames there were.
+struct Settled {
+    double ms = -1;
+    double written = -1;
+    double pageFrame = -1;
+    double windowFrame = -1;
+    int windowFrames = 0;
+};
+
 // The times of every action, in the order the actions first ran.
 class Results {
   public:
-    void Add(const std::string& action, double ms) {
+    void Add(const std::string& action, const Settled& settled) {
         if (times_.find(action) == times_.end()) {
             order_.push_back(action);
         }
-        times_[action].push_back(ms);
+        times_[action].push_back(settled.ms);
+        parts_[action].push_back(settled);
     }
     void Print(std::FILE* out) const;
     void WriteJson(const std::string& path) const;
@@ -71,6 +83,7 @@ class Results {
   private:
     std::vector<std::string> order_;
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<Settled>> parts_;
 };
 
 double Percentile(std::vector<double> sorted, double p) {
@@ -80,12 +93,29 @@ double Percentile(std::vector<double> sorted, double p) {
 }
 
 void Results::Print(std::FILE* out) const {
-    std::fprintf(out, "%8s %8s %8s %4s  %s\n", "p50", "p95", "worst", "n",
-                 "action (ms from the input to the settled screen)");
+    std::fprintf(out, "%8s %8s %8s %4s %8s %8s %8s %6s  %s\n", "p50", "p95", "worst", "n",
+                 "written", "page", "window", "frames",
+                 "action (ms from the input to the settled screen; the parts are medians)");
     for (const std::string& action : order_) {
         const std::vector<double>& t = times_.at(action);
-        std::fprintf(out, "%8.1f %8.1f %8.1f %4zu  %s\n", Percentile(t, 0.5), Percentile(t, 0.95),
-                     Percentile(t, 1.0), t.size(), action.c_str());
+        const std::vector<Settled>& parts = parts_.at(action);
+        auto median = [&parts](double Settled::*part) {
+            std::vector<double> values;
+            for (const Settled& settled : parts) {
+                if (settled.*part >= 0) {
+                    values.push_back(settled.*part);
+                }
+            }
+            return values.empty() ? -1.0 : Percentile(values, 0.5);
+        };
+        std::vector<double> frames;
+        for (const Settled& settled : parts) {
+            frames.push_back(settled.windowFrames);
+        }
+        std::fprintf(out, "%8.1f %8.1f %8.1f %4zu %8.1f %8.1f %8.1f %6.0f  %s\n",
+                     Percentile(t, 0.5), Percentile(t, 0.95), Percentile(t, 1.0), t.size(),
+                     median(&Settled::written), median(&Settled::pageFrame),
+                     median(&Settled::windowFrame), Percentile(frames, 0.5), action.c_str());
     }
     std::fflush(out);
 }
@@ -105,10 +135,13 @@ void Results::WriteJson(const std::string& path) const {
     std::ofstream out(path);
     out << "[\n";
     for (size_t i = 0; i < order_.size(); ++i) {
-        out << "  {\"action\": " << JsonString(order_[i]) << ", \"ms\": [";
-        const std::vector<double>& t = times_.at(order_[i]);
+        out << "  {\"action\": " << JsonString(order_[i]) << ", \"samples\": [";
+        const std::vector<Settled>& t = parts_.at(order_[i]);
         for (size_t k = 0; k < t.size(); ++k) {
-            out << (k ? ", " : "") << t[k];
+            out << (k ? ", " : "") << "{\"ms\": " << t[k].ms << ", \"written\": " << t[k].written
+                << ", \"page_frame\": " << t[k].pageFrame
+                << ", \"window_frame\": " << t[k].windowFrame
+                << ", \"window_frames\": " << t[k].windowFrames << "}";
         }
         out << "]}" << (i + 1 < order_.size() ? ",\n" : "\n");
     }
@@ -137,22 +170,22 @@ class Driver {
         QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
     }
 
-    double Settle(int64_t sent, bool input);
+    Settled Settle(int64_t sent, bool input);
     QPoint CentreOf(const std::function<QWidget*()>& find);
     // Moves the pointer there and waits for any hover repaint; then clicks, timed.
-    double ClickAt(QPoint point);
-    double Type(char32_t character);
+    Settled ClickAt(QPoint point);
+    Settled Type(char32_t character);
     void ClearEntry();
     void TypeTimed(const std::string& text, const std::string& action, bool record);
     WindowView* OpenWindow(bool compatibility);
 
-    void Record(const std::string& action, double ms) {
-        if (ms < 0) {
+    void Record(const std::string& action, const Settled& settled) {
+        if (settled.ms < 0) {
             ++failures_;
             std::fprintf(stderr, "no settled screen within %lld s: %s\n",
                          static_cast<long long>(kGiveUpNs / 1'000'000'000), action.c_str());
         } else if (record_) {
-            results_->Add(action, ms);
+            results_->Add(action, settled);
         }
     }
 
@@ -168,7 +201,8 @@ class Driver {
 };
 
 // When the screen has settled after input sent at `sent`: ms until the last frame, -1 if never.
-double Driver::Settle(int64_t sent, bool input) {
+Settled Driver::Settle(int64_t sent, bool input) {
+    const int framesBefore = watch_.windowFrames;
     auto activity = [&] {
         return std::max({watch_.lastWindowFrame.load(), watch_.lastPageFrame.load(),
                          lastWritten_.load(), input ? watch_.lastInput.load() : sent, sent});
@@ -177,7 +211,7 @@ double Driver::Settle(int64_t sent, bool input) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const int64_t now = NowNs();
         if (now - sent > kGiveUpNs) {
-            return -1;
+            return {};
         }
         if (input && watch_.lastInput < sent) {
             continue;  // not yet delivered
@@ -210,16 +244,19 @@ double Driver::Settle(int64_t sent, bool input) {
         if (lastWritten_ >= sent) {
             end = std::max(end, lastWritten_.load());
         }
+        auto since = [sent](int64_t at) {
+            return at >= sent ? static_cast<double>(at - sent) / 1e6 : -1.0;
+        };
+        const Settled settled{since(end), since(lastWritten_), since(watch_.lastPageFrame),
+                              since(watch_.lastWindowFrame), watch_.windowFrames - framesBefore};
         if (trace_) {
-            auto since = [sent](int64_t at) { return at >= sent ? (at - sent) / 1e6 : -1.0; };
             std::fprintf(stderr,
-                         "trace: input %.1f, page written %.1f, page frame %.1f (%d), window "
-                         "frame %.1f (%d) ms\n",
-                         since(watch_.lastInput), since(lastWritten_), since(watch_.lastPageFrame),
-                         watch_.pageFrames.load(), since(watch_.lastWindowFrame),
-                         watch_.windowFrames.load());
+                         "trace: %.1f ms: input %.1f, page written %.1f, page frame %.1f, "
+                         "window frame %.1f (%d frames)\n",
+                         settled.ms, since(watch_.lastInput), settled.written, settled.pageFrame,
+                         settled.windowFrame, settled.windowFrames);
         }
-        return static_cast<double>(end - sent) / 1e6;
+        return settled;
     }
 }
 
@@ -237,7 +274,7 @@ QPoint Driver::CentreOf(const std::function<QWidget*()>& find) {
     return *centre;
 }
 
-double Driver::ClickAt(QPoint point) {
+Settled Driver::ClickAt(QPoint point) {
     const int64_t moved = NowNs();
     x_.MoveTo(point.x(), point.y());
     Settle(moved, false);
@@ -246,7 +283,7 @@ double Driver::ClickAt(QPoint point) {
     return Settle(sent, true);
 }
 
-double Driver::Type(char32_t character) {
+Settled Driver::Type(char32_t character) {
     const int64_t sent = NowNs();
     x_.Type(character);
     return Settle(sent, true);
@@ -260,9 +297,9 @@ void Driver::ClearEntry() {
 
 void Driver::TypeTimed(const std::string& text, const std::string& action, bool record) {
     for (char32_t character : zemorix::bench::CodePoints(text)) {
-        const double ms = Type(character);
+        const Settled settled = Type(character);
         if (record) {
-            Record(action, ms);
+            Record(action, settled);
         }
     }
 }
@@ -321,7 +358,7 @@ void Driver::Run(int rounds, Results& results) {
                 list->scrollTo(index);
                 return list->viewport()->mapToGlobal(list->visualRect(index).center());
             });
-            const double ms = ClickAt(item);
+            const Settled ms = ClickAt(item);
             if (round == 0 && letter == 1) {
                 record_ = true;
                 Record("choose drug initial 1, the first choice of the session", ms);
@@ -406,6 +443,7 @@ int main(int argc, char** argv) {
     zemorix::desktop::PrepareProcess();
     QApplication application(argc, argv);
     zemorix::desktop::SetUpApplication(application);
+    const int64_t applicationReady = NowNs();
     // A blinking caret would keep the screen from settling.
     QApplication::setCursorFlashTime(0);
     FrameWatch watch(application);
@@ -419,6 +457,8 @@ int main(int argc, char** argv) {
 
     DesktopSession session(folder);
     Results results;
+    int64_t modelLoaded = 0;
+    int64_t shown = 0;
     std::thread driverThread;
     int failures = 0;
     zemorix::bench::StartupWatch startup(watch, [&](int64_t at) {
@@ -426,6 +466,10 @@ int main(int argc, char** argv) {
             std::printf("start-up %.1f ms\nwindow %d %d\n",
                         zemorix::bench::MillisecondsSinceLaunch(at), session.View().width(),
                         session.View().height());
+            std::printf("start-up phases: application %.1f, model loaded %.1f, shown %.1f ms\n",
+                        zemorix::bench::MillisecondsSinceLaunch(applicationReady),
+                        zemorix::bench::MillisecondsSinceLaunch(modelLoaded),
+                        zemorix::bench::MillisecondsSinceLaunch(shown));
             std::fflush(stdout);
             QTimer::singleShot(2000, [&folder] {
                 zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
@@ -452,7 +496,9 @@ int main(int argc, char** argv) {
         })) {
         return 1;
     }
+    modelLoaded = NowNs();
     session.Show();
+    shown = NowNs();
     QApplication::exec();
     if (!startUp) {
         if (driverThread.joinable()) {
