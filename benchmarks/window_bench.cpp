@@ -284,9 +284,15 @@ Settled Driver::ClickAt(QPoint point) {
 }
 
 Settled Driver::Type(char32_t character) {
+    // The keystroke's result shows after the press; the release, which a hand makes later,
+    // only redraws the caret, and settles untimed.
     const int64_t sent = NowNs();
-    x_.Type(character);
-    return Settle(sent, true);
+    x_.Press(character);
+    const Settled settled = Settle(sent, true);
+    const int64_t released = NowNs();
+    x_.Release(character);
+    Settle(released, false);
+    return settled;
 }
 
 void Driver::ClearEntry() {

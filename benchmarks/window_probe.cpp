@@ -95,11 +95,26 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event) {
             RoundTrip();
             lastWindowFrame = NowNs();
             ++windowFrames;
+            if (tracePaints_) {
+                std::fprintf(stderr, "frame %d:%s\n", windowFrames.load(), qPrintable(painted_));
+                painted_.clear();
+            }
             if (onFrame) {
                 onFrame();
             }
             return true;  // delivered already
         }
+        case QEvent::Paint:
+            if (tracePaints_ && watched->isWidgetType()) {
+                const auto* widget = static_cast<QWidget*>(watched);
+                painted_ += QStringLiteral(" %1(%2,%3 %4x%5)")
+                                .arg(QString::fromLatin1(widget->metaObject()->className()))
+                                .arg(widget->x())
+                                .arg(widget->y())
+                                .arg(widget->width())
+                                .arg(widget->height());
+            }
+            break;
         case QEvent::Show:
             if (watched->isWidgetType()) {
                 Hook(*static_cast<QWidget*>(watched));

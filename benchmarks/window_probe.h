@@ -6,6 +6,7 @@
 // the program and its floor are measured by the same code.
 #include <QObject>
 #include <QSet>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,9 @@ class FrameWatch : public QObject {
     void RoundTrip();
 
     QSet<QObject*> hooked_;
+    // ZEMORIX_BENCH_TRACE=paints: the widgets each window frame painted, on stderr.
+    bool tracePaints_ = qgetenv("ZEMORIX_BENCH_TRACE") == "paints";
+    QString painted_;
 };
 
 // Where one process's memory is, in bytes, from /proc/PID/smaps.

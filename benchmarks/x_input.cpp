@@ -33,9 +33,12 @@ XInput::XInput() : display_(XOpenDisplay(nullptr)) {
         XCloseDisplay(display_);
         throw std::runtime_error("the X server has no XTest");
     }
+    // A key is held while its result settles: it must not repeat meanwhile.
+    XAutoRepeatOff(display_);
 }
 
 XInput::~XInput() {
+    XAutoRepeatOn(display_);
     XCloseDisplay(display_);
 }
 
@@ -96,8 +99,14 @@ void XInput::Tap(unsigned keycode) {
     XFlush(display_);
 }
 
-void XInput::Type(char32_t character) {
-    Tap(KeyFor(character));
+void XInput::Press(char32_t character) {
+    XTestFakeKeyEvent(display_, KeyFor(character), True, CurrentTime);
+    XFlush(display_);
+}
+
+void XInput::Release(char32_t character) {
+    XTestFakeKeyEvent(display_, KeyFor(character), False, CurrentTime);
+    XFlush(display_);
 }
 
 void XInput::ClearEntry() {

@@ -22,8 +22,9 @@ class XInput {
     void Prepare(const std::string& text);
     void MoveTo(int x, int y);
     void Click();
-    // One key press and release for `character` (a Unicode code point).
-    void Type(char32_t character);
+    // The press and the release of the key for `character` (a Unicode code point).
+    void Press(char32_t character);
+    void Release(char32_t character);
     // Ctrl+A then BackSpace: empties the focused entry.
     void ClearEntry();
 
