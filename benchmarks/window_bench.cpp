@@ -15,6 +15,9 @@
 // --start-up: the milliseconds from the launcher's clock reading (ZEMORIX_BENCH_LAUNCHED_NS) to
 // the first window frame that shows the loaded page, and the memory two seconds later; compare
 // with zemorix-window-floor.
+#include <malloc.h>
+#include <sqlite3.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -414,6 +417,19 @@ void Driver::Run(int rounds, Results& results) {
     }
 }
 
+// Where the main process's heap is: SQLite's own (page caches, prepared statements) and what
+// the allocator has handed out or holds free.
+void PrintHeap() {
+    const struct mallinfo2 heap = mallinfo2();
+    auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
+    std::printf("heap (MB): sqlite %.1f (highest %.1f), allocated %.1f, held free %.1f\n",
+                mb(static_cast<double>(sqlite3_memory_used())),
+                mb(static_cast<double>(sqlite3_memory_highwater(0))),
+                mb(static_cast<double>(heap.uordblks + heap.hblkhd)),
+                mb(static_cast<double>(heap.fordblks)));
+    std::fflush(stdout);
+}
+
 std::string Argument(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], name) == 0) {
@@ -516,6 +532,7 @@ int main(int argc, char** argv) {
         }
         zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
                                     "after every module and both windows");
+        PrintHeap();
     }
     return failures == 0 ? 0 : 1;
 }

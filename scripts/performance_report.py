@@ -184,7 +184,13 @@ def desktop_section():
 
 
 def window(scale):
-    return json.loads(read(f'window-{scale}.json'))
+    entries = json.loads(read(f'window-{scale}.json'))
+    # The first choice of the session (from the first round) beside the later choices.
+    first = [e for e in entries if 'first choice of the session' in e['action']]
+    rest = [e for e in entries if e not in first]
+    at = max((i for i, e in enumerate(rest) if e['action'].startswith('choose drug initial')),
+             default=len(rest) - 1) + 1
+    return rest[:at] + first + rest[at:]
 
 
 def percentile(values, p):
@@ -300,8 +306,25 @@ def tour_memory():
     return memory_lines(read('window-100.txt'), 'after every module and both windows')
 
 
+def tour_heap():
+    found = re.search(r'^heap \(MB\): sqlite ([\d.]+) \(highest ([\d.]+)\), allocated ([\d.]+), '
+                      r'held free ([\d.]+)', read('window-100.txt'), re.M)
+    return [float(x) for x in found.groups()] if found else None
+
+
+def heap_text():
+    heap = tour_heap()
+    if heap is None:
+        return ''
+    sqlite, highest, allocated, free = heap
+    return (f'the main process\'s heap: {allocated:.1f} MB allocated, of which SQLite\'s own '
+            f'(page caches, statements) {sqlite:.1f} MB (at most {highest:.1f} MB during the run); '
+            f'{free:.1f} MB freed but held by the allocator')
+
+
 def memory_section():
-    return memory_table(tour_memory())
+    heap = heap_text()
+    return memory_table(tour_memory()) + (f'\n\nIn the anonymous memory, {heap}.' if heap else '')
 
 
 # ---- the targets ------------------------------------------------------------------------------
@@ -392,8 +415,9 @@ def targets():
         heaviest = max((r for r in tour_memory() if not r[0]), key=lambda r: r[1][0])
         result.append(('private anonymous memory of all processes after every module and both '
                        'windows', f'{anonymous:.1f} MB', '≤ 64 MB', anonymous <= 64,
-                       f'the largest part is {heaviest[2]} with {heaviest[1][0]:.1f} MB; '
-                       'every process under "Memory" below'))
+                       f'the largest part is {heaviest[2]} with {heaviest[1][0]:.1f} MB' +
+                       (f'; {heap_text()}' if heap_text() else '') +
+                       '; every process under "Memory after every module" below'))
     first = [n for n in CORE['100'] if 'First' in n and '/program' in n and 'Prescription' not in n]
     if first:
         result.append(core_target('core: the first drug-initial choice of a session', first[0],
