@@ -179,7 +179,7 @@ class Driver {
     Settled ClickAt(QPoint point);
     Settled Type(char32_t character);
     void ClearEntry();
-    void TypeTimed(const std::string& text, const std::string& action, bool record);
+    void TypeTimed(const std::string& text, const std::string& action);
     WindowView* OpenWindow(bool compatibility);
 
     void Record(const std::string& action, const Settled& settled) {
@@ -304,12 +304,9 @@ void Driver::ClearEntry() {
     Settle(sent, true);
 }
 
-void Driver::TypeTimed(const std::string& text, const std::string& action, bool record) {
+void Driver::TypeTimed(const std::string& text, const std::string& action) {
     for (char32_t character : zemorix::bench::CodePoints(text)) {
-        const Settled settled = Type(character);
-        if (record) {
-            Record(action, settled);
-        }
+        Record(action, Type(character));
     }
 }
 
@@ -378,7 +375,7 @@ void Driver::Run(int rounds, Results& results) {
         for (const std::string& text : typed) {
             ClickAt(CentreOf(widget(f.Text1)));
             ClearEntry();
-            TypeTimed(text, "type \"" + text + "\" (each key)", true);
+            TypeTimed(text, "type \"" + text + "\" (each key)");
             Record("search \"" + text + "\"", ClickAt(CentreOf(widget(f.Label11))));
         }
 
@@ -386,9 +383,9 @@ void Driver::Run(int rounds, Results& results) {
         if (WindowView* compat = OpenWindow(true)) {
             auto& form2 = dynamic_cast<zemorix::compat::Form2&>(compat->Window());
             ClickAt(CentreOf([compat, &form2] { return compat->WidgetOf(form2.Text2); }));
-            TypeTimed("阿莫西林", "compatibility window: type the first drug (each key)", true);
+            TypeTimed("阿莫西林", "compatibility window: type the first drug (each key)");
             ClickAt(CentreOf([compat, &form2] { return compat->WidgetOf(form2.Text3); }));
-            TypeTimed("阿司匹林", "compatibility window: type the second drug (each key)", true);
+            TypeTimed("阿司匹林", "compatibility window: type the second drug (each key)");
             Record("compatibility window: check the pair",
                    ClickAt(CentreOf([compat, &form2] { return compat->WidgetOf(form2.Label11); })));
             const int64_t sent = NowNs();
@@ -403,7 +400,7 @@ void Driver::Run(int rounds, Results& results) {
         if (WindowView* special = OpenWindow(false)) {
             auto& form3 = dynamic_cast<zemorix::special::Form3&>(special->Window());
             ClickAt(CentreOf([special, &form3] { return special->WidgetOf(form3.Text1); }));
-            TypeTimed("阿莫西林", "special-population window: type a drug (each key)", true);
+            TypeTimed("阿莫西林", "special-population window: type a drug (each key)");
             Record(
                 "special-population window: search",
                 ClickAt(CentreOf([special, &form3] { return special->WidgetOf(form3.Label11); })));

@@ -99,20 +99,30 @@ load > "$work/load-startup.txt"
 QT_QPA_PLATFORM=xcb python3 - "$work" <<'PY'
 import os, subprocess, sys, time
 work = sys.argv[1]
-ours = ['build/bin/zemorix-window-bench', '--start-up', f'{work}/program100']
-size = ['408', '517']
-with open(f'{work}/startup-program.txt', 'w') as program, \
-        open(f'{work}/startup-floor.txt', 'w') as floor:
-    for turn in range(7):
-        for name in (('program', 'floor') if turn % 2 == 0 else ('floor', 'program')):
-            argv = ours if name == 'program' else ['build/bin/zemorix-window-floor'] + size
-            env = dict(os.environ)
-            env['ZEMORIX_BENCH_LAUNCHED_NS'] = str(time.monotonic_ns())
-            out = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120).stdout
-            (program if name == 'program' else floor).write(out + '\n--\n')
-            for line in out.splitlines():
-                if name == 'program' and line.startswith('window '):
-                    size = line.split()[1:3]
+# The program on the 100 × databases, the floor, and the program on the sample (how much of the
+# difference grows with the data).
+commands = {
+    'program': ['build/bin/zemorix-window-bench', '--start-up', f'{work}/program100'],
+    'floor': ['build/bin/zemorix-window-floor'],
+    'program-1': ['build/bin/zemorix-window-bench', '--start-up', f'{work}/program1'],
+}
+outputs = {name: open(f'{work}/startup-{name}.txt', 'w') for name in commands}
+size = []
+for turn in range(7):
+    order = list(commands) if turn % 2 == 0 else list(reversed(commands))
+    if not size:
+        order = ['program'] + [name for name in order if name != 'program']
+    for name in order:
+        argv = commands[name] + (size if name == 'floor' else [])
+        env = dict(os.environ)
+        env['ZEMORIX_BENCH_LAUNCHED_NS'] = str(time.monotonic_ns())
+        out = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120).stdout
+        outputs[name].write(out + '\n--\n')
+        for line in out.splitlines():
+            if line.startswith('window '):
+                size = line.split()[1:3]  # the floor's window takes the program's size
+for output in outputs.values():
+    output.close()
 PY
 load >> "$work/load-startup.txt"
 fi

@@ -236,7 +236,7 @@ def window_section():
 
 def runs(name):
     result = []
-    for block in read(name).split('\n--\n'):
+    for block in read(name, '').split('\n--\n'):
         start = re.search(r'^start-up ([\d.]+) ms', block, re.M)
         if not start:
             continue
@@ -280,6 +280,15 @@ def startup_numbers():
     return program, floor
 
 
+def startup_row(label, data):
+    ms = [r['ms'] for r in data]
+    phase_names = list(data[0]['phases']) if data else []
+    phases = ', '.join(f'{name} {statistics.median(r["phases"][name] for r in data):.0f}'
+                       for name in phase_names)
+    return (f'| {label} | {statistics.median(ms):.0f} | {min(ms):.0f} | {max(ms):.0f} | '
+            f'{phases} |')
+
+
 def startup_section():
     program, floor = startup_numbers()
     lines = [f'{len(program)} launches of each, in turns ({loads("load-startup.txt")}); ms from '
@@ -287,13 +296,10 @@ def startup_section():
              '| | median | fastest | slowest | phases (medians, ms from the launch) |',
              '|---|---|---|---|---|']
     for label, data in (('the program (`zemorix-window-bench --start-up`, 100 ×)', program),
-                        ('the floor (`zemorix-window-floor`)', floor)):
-        ms = [r['ms'] for r in data]
-        phase_names = list(data[0]['phases']) if data else []
-        phases = ', '.join(f'{name} {statistics.median(r["phases"][name] for r in data):.0f}'
-                           for name in phase_names)
-        lines.append(f'| {label} | {statistics.median(ms):.0f} | {min(ms):.0f} | {max(ms):.0f} | '
-                     f'{phases} |')
+                        ('the floor (`zemorix-window-floor`)', floor),
+                        ('the program on the sample (1 ×)', runs('startup-program-1.txt'))):
+        if data:
+            lines.append(startup_row(label, data))
     lines += ['', 'Memory two seconds after the first frame (one launch of each, the last):', '']
     for label, name in (('The program, 100 ×', 'startup-program.txt'),
                         ('The floor', 'startup-floor.txt')):
@@ -406,9 +412,15 @@ def targets():
         floor_phases = ', '.join(
             f'{name} {statistics.median(r["phases"][name] for r in floor):.0f} ms'
             for name in floor[0]['phases'])
+        sample = runs('startup-program-1.txt')
+        sample_text = (f'; on the sample (1 ×) the program starts in '
+                       f'{statistics.median(r["ms"] for r in sample):.0f} ms against the '
+                       f'floor\'s {statistics.median(r["ms"] for r in floor):.0f} ms'
+                       if sample else '')
         result.append(('start-up to the painted window, beyond the floor', f'{gap:+.0f} ms',
                        '≤ 30 ms', gap <= 30,
-                       f'the program: {phases}; the floor: {floor_phases} (from the launch)'))
+                       f'the program: {phases}; the floor: {floor_phases} (from the launch)' +
+                       sample_text))
     total = [values for is_total, values, _ in tour_memory() if is_total]
     if total:
         anonymous = total[0][0]
