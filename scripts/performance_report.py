@@ -481,8 +481,9 @@ def missed_section():
 def header_section():
     commit = subprocess.run(['git', 'rev-parse', '--short', 'HEAD'], capture_output=True,
                             text=True).stdout.strip()
-    dirty = subprocess.run(['git', 'status', '--porcelain', '--untracked-files=no'],
-                           capture_output=True, text=True).stdout.strip()
+    # The document itself is the one file this run may have changed.
+    dirty = subprocess.run(['git', 'status', '--porcelain', '--untracked-files=no', '--', '.',
+                            ':!docs/performance.md'], capture_output=True, text=True).stdout.strip()
     date = subprocess.run(['date', '-u', '+%Y-%m-%d %H:%M UTC'], capture_output=True,
                           text=True).stdout.strip()
     cpu = [line.split(':', 1)[1].strip() for line in open('/proc/cpuinfo')
