@@ -8,7 +8,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     qt6-base-dev qt6-webengine-dev libgl-dev qt6-translations-l10n
     fonts-arphic-uming fonts-noto-cjk fonts-wqy-zenhei
-    xvfb xauth poppler-utils
+    xvfb xauth poppler-utils openbox libxtst-dev
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev strace
 )

@@ -150,6 +150,9 @@ void MirrorItems(const forms::Control& control, QWidget& widget) {
     } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
         ListWidgetRows rows{*list};
         MirrorRows(rows, ItemsOf(control));
+        // Laid out now rather than on the view's next timer, so that the rows come with the
+        // repaint that shows the rest of the action, not in a window frame of their own.
+        list->doItemsLayout();
     }
 }
 

@@ -146,7 +146,9 @@ void WebPageView::OnWritten(int serial) {
     if (queued_) {
         const QString next = *queued_;
         Send(next);
+        return;
     }
+    emit PageWritten();
 }
 
 void WebPageView::Restart(const QString& script) {

@@ -44,6 +44,8 @@ class WebPageView : public QWebEngineView {
     void WritePage(const std::string& page);
     // How long a page may take to be written and laid out (4 s unless a test shortens it).
     void SetLayoutBound(int milliseconds) { layoutBoundMs_ = milliseconds; }
+    // Whether a page write is still on its way to the engine (waiting, running or queued).
+    bool Writing() const { return writing_ || queued_.has_value() || !pendingScripts_.empty(); }
 
     // Scrolls the page by one screenful: down for `pages` > 0, up for `pages` < 0.
     void ScrollPages(int pages);
@@ -65,6 +67,8 @@ class WebPageView : public QWebEngineView {
     void BlankPageLoaded();
     // The zoom changed, by the keyboard or by Ctrl and the mouse wheel.
     void ZoomChanged(double zoom);
+    // The last page written has run in the engine and is laid out; the engine paints it next.
+    void PageWritten();
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

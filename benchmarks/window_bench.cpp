@@ -1,0 +1,535 @@
+// zemorix-window-bench PROGRAM_DIR [ROUNDS] [--json FILE]
+// zemorix-window-bench --start-up PROGRAM_DIR
+//
+// The program as the user meets it: the same desktop session as zemorix, on a real X server
+// (run it under Xvfb with a window manager and QT_QPA_PLATFORM=xcb). Every action is real X
+// input sent through XTest from a thread of its own while the program runs its event loop, and
+// is timed from the moment the input is sent until the screen has settled on its result: the
+// last window frame the X server received (the lists' and the page's) after the input, once the
+// page write it caused has run in the engine and the program has drawn nothing for 200 ms. The
+// quiet time itself is not counted. Prints p50, p95 and the worst of ROUNDS rounds (default 5)
+// per action; the first round, which reads the files from disk, is left out except for the first
+// drug-initial choice of the session, reported on its own. Then the memory of the program's
+// processes after every module and both secondary windows.
+//
+// --start-up: the milliseconds from the launcher's clock reading (ZEMORIX_BENCH_LAUNCHED_NS) to
+// the first window frame that shows the loaded page, and the memory two seconds later; compare
+// with zemorix-window-floor.
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compat/form2.h"
+#include "desktop/application_setup.h"
+#include "desktop/desktop_session.h"
+#include "desktop/web_page_view.h"
+#include "desktop/window_view.h"
+#include "special/form3.h"
+#include "window_probe.h"
+#include "x_input.h"
+
+namespace {
+
+using zemorix::bench::FrameWatch;
+using zemorix::bench::NowNs;
+using zemorix::desktop::DesktopSession;
+using zemorix::desktop::WebPageView;
+using zemorix::desktop::WindowView;
+
+constexpr int64_t kQuietNs = 200'000'000;
+constexpr int64_t kGiveUpNs = 20'000'000'000;
+
+// One settled screen: ms from the input to the last frame, and when its parts came (ms after
+// the input, -1 when there was none): the page write's end, the last page frame drawn into the
+// engine's widget, the last window frame; and how many window frames there were.
+struct Settled {
+    double ms = -1;
+    double written = -1;
+    double pageFrame = -1;
+    double windowFrame = -1;
+    int windowFrames = 0;
+};
+
+// The times of every action, in the order the actions first ran.
+class Results {
+  public:
+    void Add(const std::string& action, const Settled& settled) {
+        if (times_.find(action) == times_.end()) {
+            order_.push_back(action);
+        }
+        times_[action].push_back(settled.ms);
+        parts_[action].push_back(settled);
+    }
+    void Print(std::FILE* out) const;
+    void WriteJson(const std::string& path) const;
+
+  private:
+    std::vector<std::string> order_;
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<Settled>> parts_;
+};
+
+double Percentile(std::vector<double> sorted, double p) {
+    std::sort(sorted.begin(), sorted.end());
+    const auto rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
+void Results::Print(std::FILE* out) const {
+    std::fprintf(out, "%8s %8s %8s %4s %8s %8s %8s %6s  %s\n", "p50", "p95", "worst", "n",
+                 "written", "page", "window", "frames",
+                 "action (ms from the input to the settled screen; the parts are medians)");
+    for (const std::string& action : order_) {
+        const std::vector<double>& t = times_.at(action);
+        const std::vector<Settled>& parts = parts_.at(action);
+        auto median = [&parts](double Settled::*part) {
+            std::vector<double> values;
+            for (const Settled& settled : parts) {
+                if (settled.*part >= 0) {
+                    values.push_back(settled.*part);
+                }
+            }
+            return values.empty() ? -1.0 : Percentile(values, 0.5);
+        };
+        std::vector<double> frames;
+        for (const Settled& settled : parts) {
+            frames.push_back(settled.windowFrames);
+        }
+        std::fprintf(out, "%8.1f %8.1f %8.1f %4zu %8.1f %8.1f %8.1f %6.0f  %s\n",
+                     Percentile(t, 0.5), Percentile(t, 0.95), Percentile(t, 1.0), t.size(),
+                     median(&Settled::written), median(&Settled::pageFrame),
+                     median(&Settled::windowFrame), Percentile(frames, 0.5), action.c_str());
+    }
+    std::fflush(out);
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void Results::WriteJson(const std::string& path) const {
+    std::ofstream out(path);
+    out << "[\n";
+    for (size_t i = 0; i < order_.size(); ++i) {
+        out << "  {\"action\": " << JsonString(order_[i]) << ", \"samples\": [";
+        const std::vector<Settled>& t = parts_.at(order_[i]);
+        for (size_t k = 0; k < t.size(); ++k) {
+            out << (k ? ", " : "") << "{\"ms\": " << t[k].ms << ", \"written\": " << t[k].written
+                << ", \"page_frame\": " << t[k].pageFrame
+                << ", \"window_frame\": " << t[k].windowFrame
+                << ", \"window_frames\": " << t[k].windowFrames << "}";
+        }
+        out << "]}" << (i + 1 < order_.size() ? ",\n" : "\n");
+    }
+    out << "]\n";
+}
+
+// Runs the rounds from its own thread; everything it asks of the program's widgets runs on the
+// GUI thread, which may be inside a modal window's event loop meanwhile.
+class Driver {
+  public:
+    Driver(DesktopSession& session, FrameWatch& watch, const std::atomic<int64_t>& lastWritten)
+        : session_(session), watch_(watch), lastWritten_(lastWritten) {}
+
+    void Run(int rounds, Results& results);
+    int Failures() const { return failures_; }
+
+  private:
+    template <typename F>
+    auto Gui(F f) {
+        decltype(f()) result{};
+        QMetaObject::invokeMethod(
+            qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    void GuiDo(const std::function<void()>& f) {
+        QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+    }
+
+    Settled Settle(int64_t sent, bool input);
+    QPoint CentreOf(const std::function<QWidget*()>& find);
+    // Moves the pointer there and waits for any hover repaint; then clicks, timed.
+    Settled ClickAt(QPoint point);
+    Settled Type(char32_t character);
+    void ClearEntry();
+    void TypeTimed(const std::string& text, const std::string& action);
+    WindowView* OpenWindow(bool compatibility);
+
+    void Record(const std::string& action, const Settled& settled) {
+        if (settled.ms < 0) {
+            ++failures_;
+            std::fprintf(stderr, "no settled screen within %lld s: %s\n",
+                         static_cast<long long>(kGiveUpNs / 1'000'000'000), action.c_str());
+        } else if (record_) {
+            results_->Add(action, settled);
+        }
+    }
+
+    DesktopSession& session_;
+    FrameWatch& watch_;
+    const std::atomic<int64_t>& lastWritten_;
+    zemorix::bench::XInput x_;
+    Results* results_ = nullptr;
+    bool record_ = false;
+    int failures_ = 0;
+    // ZEMORIX_BENCH_TRACE=1: when each part of every settled screen came, on stderr.
+    bool trace_ = std::getenv("ZEMORIX_BENCH_TRACE") != nullptr;
+};
+
+// When the screen has settled after input sent at `sent`: ms until the last frame, -1 if never.
+Settled Driver::Settle(int64_t sent, bool input) {
+    const int framesBefore = watch_.windowFrames;
+    auto activity = [&] {
+        return std::max({watch_.lastWindowFrame.load(), watch_.lastPageFrame.load(),
+                         lastWritten_.load(), input ? watch_.lastInput.load() : sent, sent});
+    };
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const int64_t now = NowNs();
+        if (now - sent > kGiveUpNs) {
+            return {};
+        }
+        if (input && watch_.lastInput < sent) {
+            continue;  // not yet delivered
+        }
+        const int64_t last = activity();
+        if (now - last < kQuietNs) {
+            continue;
+        }
+        // A page write still on its way; asked of the GUI thread, which answers once it is free.
+        const bool writing = Gui([] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* page = qobject_cast<WebPageView*>(widget); page && page->Writing()) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (writing || activity() != last) {
+            continue;
+        }
+        // A page written since the input is drawn by a page frame after it; the engine may
+        // have sent that frame before it reported the write, so wait for it a little only.
+        if (lastWritten_ >= sent && watch_.lastPageFrame < sent && now - last < 10 * kQuietNs) {
+            continue;
+        }
+        int64_t end = input ? watch_.lastInput.load() : sent;
+        if (watch_.lastWindowFrame >= sent) {
+            end = std::max(end, watch_.lastWindowFrame.load());
+        }
+        if (lastWritten_ >= sent) {
+            end = std::max(end, lastWritten_.load());
+        }
+        auto since = [sent](int64_t at) {
+            return at >= sent ? static_cast<double>(at - sent) / 1e6 : -1.0;
+        };
+        const Settled settled{since(end), since(lastWritten_), since(watch_.lastPageFrame),
+                              since(watch_.lastWindowFrame), watch_.windowFrames - framesBefore};
+        if (trace_) {
+            std::fprintf(stderr,
+                         "trace: %.1f ms: input %.1f, page written %.1f, page frame %.1f, "
+                         "window frame %.1f (%d frames)\n",
+                         settled.ms, since(watch_.lastInput), settled.written, settled.pageFrame,
+                         settled.windowFrame, settled.windowFrames);
+        }
+        return settled;
+    }
+}
+
+QPoint Driver::CentreOf(const std::function<QWidget*()>& find) {
+    const std::optional<QPoint> centre = Gui([&]() -> std::optional<QPoint> {
+        QWidget* widget = find();
+        if (widget == nullptr || !widget->isVisible()) {
+            return std::nullopt;
+        }
+        return widget->mapToGlobal(widget->rect().center());
+    });
+    if (!centre) {
+        throw std::runtime_error("a widget to click is not on the screen");
+    }
+    return *centre;
+}
+
+Settled Driver::ClickAt(QPoint point) {
+    const int64_t moved = NowNs();
+    x_.MoveTo(point.x(), point.y());
+    Settle(moved, false);
+    const int64_t sent = NowNs();
+    x_.Click();
+    return Settle(sent, true);
+}
+
+Settled Driver::Type(char32_t character) {
+    // The keystroke's result shows after the press; the release, which a hand makes later,
+    // only redraws the caret, and settles untimed.
+    const int64_t sent = NowNs();
+    x_.Press(character);
+    const Settled settled = Settle(sent, true);
+    const int64_t released = NowNs();
+    x_.Release(character);
+    Settle(released, false);
+    return settled;
+}
+
+void Driver::ClearEntry() {
+    const int64_t sent = NowNs();
+    x_.ClearEntry();
+    Settle(sent, true);
+}
+
+void Driver::TypeTimed(const std::string& text, const std::string& action) {
+    for (char32_t character : zemorix::bench::CodePoints(text)) {
+        Record(action, Type(character));
+    }
+}
+
+WindowView* Driver::OpenWindow(bool compatibility) {
+    return Gui([compatibility]() -> WindowView* {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* view = qobject_cast<WindowView*>(top);
+            if (view == nullptr || !view->isVisible()) {
+                continue;
+            }
+            const bool match =
+                compatibility ? dynamic_cast<zemorix::compat::Form2*>(&view->Window()) != nullptr
+                              : dynamic_cast<zemorix::special::Form3*>(&view->Window()) != nullptr;
+            if (match) {
+                return view;
+            }
+        }
+        return nullptr;
+    });
+}
+
+void Driver::Run(int rounds, Results& results) {
+    results_ = &results;
+    auto& f = session_.Form();
+    WindowView& main = session_.View();
+    auto widget = [&main](const zemorix::forms::Control& control) {
+        return [&main, &control] { return main.WidgetOf(control); };
+    };
+    const std::vector<std::string> typed = {"j", "gx", "阿", "阿莫西林", "急性"};
+    for (const std::string& text : typed) {
+        x_.Prepare(text);
+    }
+    x_.Prepare("阿莫西林阿司匹林");
+    // The program reloads its key map when the server announces the change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    for (int round = 0; round < rounds; ++round) {
+        record_ = round > 0;
+        const std::pair<const zemorix::forms::Control*, const char*> modules[] = {
+            {&f.Label1, "enter the disease module"},
+            {&f.Label7, "enter the symptom module"},
+            {&f.Label4, "enter the information module"},
+            {&f.Label3, "enter the drug module"},
+        };
+        for (const auto& [label, action] : modules) {
+            Record(action, ClickAt(CentreOf(widget(*label))));
+        }
+        for (int letter : {1, 2, 10, 16}) {
+            // The drop-down opened with a click, the initial chosen in its list with another.
+            ClickAt(CentreOf(widget(f.Combo1)));
+            const QPoint item = Gui([&] {
+                auto* combo = qobject_cast<QComboBox*>(main.WidgetOf(f.Combo1));
+                QAbstractItemView* list = combo->view();
+                const QModelIndex index = list->model()->index(letter, combo->modelColumn());
+                list->scrollTo(index);
+                return list->viewport()->mapToGlobal(list->visualRect(index).center());
+            });
+            const Settled ms = ClickAt(item);
+            if (round == 0 && letter == 1) {
+                record_ = true;
+                Record("choose drug initial 1, the first choice of the session", ms);
+                record_ = false;
+            }
+            Record("choose drug initial " + std::to_string(letter), ms);
+        }
+        for (const std::string& text : typed) {
+            ClickAt(CentreOf(widget(f.Text1)));
+            ClearEntry();
+            TypeTimed(text, "type \"" + text + "\" (each key)");
+            Record("search \"" + text + "\"", ClickAt(CentreOf(widget(f.Label11))));
+        }
+
+        Record("open the compatibility window", ClickAt(CentreOf(widget(f.Label5))));
+        if (WindowView* compat = OpenWindow(true)) {
+            auto& form2 = dynamic_cast<zemorix::compat::Form2&>(compat->Window());
+            ClickAt(CentreOf([compat, &form2] { return compat->WidgetOf(form2.Text2); }));
+            TypeTimed("阿莫西林", "compatibility window: type the first drug (each key)");
+            ClickAt(CentreOf([compat, &form2] { return compat->WidgetOf(form2.Text3); }));
+            TypeTimed("阿司匹林", "compatibility window: type the second drug (each key)");
+            Record("compatibility window: check the pair",
+                   ClickAt(CentreOf([compat, &form2] { return compat->WidgetOf(form2.Label11); })));
+            const int64_t sent = NowNs();
+            GuiDo([compat] { compat->close(); });
+            Settle(sent, false);
+        } else {
+            ++failures_;
+            std::fprintf(stderr, "the compatibility window did not open\n");
+        }
+
+        Record("open the special-population window", ClickAt(CentreOf(widget(f.Label6))));
+        if (WindowView* special = OpenWindow(false)) {
+            auto& form3 = dynamic_cast<zemorix::special::Form3&>(special->Window());
+            ClickAt(CentreOf([special, &form3] { return special->WidgetOf(form3.Text1); }));
+            TypeTimed("阿莫西林", "special-population window: type a drug (each key)");
+            Record(
+                "special-population window: search",
+                ClickAt(CentreOf([special, &form3] { return special->WidgetOf(form3.Label11); })));
+            const int64_t sent = NowNs();
+            GuiDo([special] { special->close(); });
+            Settle(sent, false);
+        } else {
+            ++failures_;
+            std::fprintf(stderr, "the special-population window did not open\n");
+        }
+    }
+}
+
+// Where the main process's heap is: SQLite's own (page caches, prepared statements) and what
+// the allocator has handed out or holds free.
+void PrintHeap() {
+    const struct mallinfo2 heap = mallinfo2();
+    auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
+    std::printf("heap (MB): sqlite %.1f (highest %.1f), allocated %.1f, held free %.1f\n",
+                mb(static_cast<double>(sqlite3_memory_used())),
+                mb(static_cast<double>(sqlite3_memory_highwater(0))),
+                mb(static_cast<double>(heap.uordblks + heap.hblkhd)),
+                mb(static_cast<double>(heap.fordblks)));
+    std::fflush(stdout);
+}
+
+std::string Argument(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool startUp = argc > 1 && std::strcmp(argv[1], "--start-up") == 0;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--start-up") != 0) {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.empty()) {
+        std::fprintf(stderr,
+                     "usage: zemorix-window-bench PROGRAM_DIR [ROUNDS] [--json FILE]\n"
+                     "       zemorix-window-bench --start-up PROGRAM_DIR\n");
+        return 2;
+    }
+    const std::string folder = positional[0];
+    const int rounds = positional.size() > 1 ? std::max(2, std::atoi(positional[1].c_str())) : 5;
+    const std::string json = Argument(argc, argv, "--json");
+
+    // As zemorix's main() sets up, without the kept preferences (the user's are not touched).
+    zemorix::desktop::PrepareProcess();
+    QApplication application(argc, argv);
+    zemorix::desktop::SetUpApplication(application);
+    const int64_t applicationReady = NowNs();
+    // A blinking caret would keep the screen from settling.
+    QApplication::setCursorFlashTime(0);
+    FrameWatch watch(application);
+    std::atomic<int64_t> lastWritten{0};
+    watch.onShown = [&lastWritten](QWidget& widget) {
+        if (auto* page = qobject_cast<WebPageView*>(&widget)) {
+            QObject::connect(page, &WebPageView::PageWritten,
+                             [&lastWritten] { lastWritten = NowNs(); });
+        }
+    };
+
+    DesktopSession session(folder);
+    Results results;
+    int64_t modelLoaded = 0;
+    int64_t shown = 0;
+    std::thread driverThread;
+    int failures = 0;
+    zemorix::bench::StartupWatch startup(watch, [&](int64_t at) {
+        if (startUp) {
+            std::printf("start-up %.1f ms\nwindow %d %d\n",
+                        zemorix::bench::MillisecondsSinceLaunch(at), session.View().width(),
+                        session.View().height());
+            std::printf("start-up phases: application %.1f, model loaded %.1f, shown %.1f ms\n",
+                        zemorix::bench::MillisecondsSinceLaunch(applicationReady),
+                        zemorix::bench::MillisecondsSinceLaunch(modelLoaded),
+                        zemorix::bench::MillisecondsSinceLaunch(shown));
+            std::fflush(stdout);
+            QTimer::singleShot(2000, [&folder] {
+                zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
+                                            "at start");
+                QCoreApplication::quit();
+            });
+            return;
+        }
+        driverThread = std::thread([&] {
+            try {
+                Driver driver(session, watch, lastWritten);
+                driver.Run(rounds, results);
+                failures = driver.Failures();
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "window benchmark: %s\n", error.what());
+                failures = 1;
+            }
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        });
+    });
+    if (!session.Start([](const std::string& message) {
+            std::fprintf(stderr, "start-up failed: %s\n", message.c_str());
+        })) {
+        return 1;
+    }
+    modelLoaded = NowNs();
+    session.Show();
+    shown = NowNs();
+    QApplication::exec();
+    if (!startUp) {
+        if (driverThread.joinable()) {
+            driverThread.join();
+        }
+        results.Print(stdout);
+        if (!json.empty()) {
+            results.WriteJson(json);
+        }
+        zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
+                                    "after every module and both windows");
+        PrintHeap();
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Real input through the X server's XTest extension, on a connection of its own: the program
+// receives it as it receives the user's keys and clicks. Characters that no key of the keyboard
+// map gives (Chinese ones) are given spare key codes first, as xdotool does.
+#include <string>
+#include <unordered_map>
+
+struct _XDisplay;
+
+namespace zemorix::bench {
+
+class XInput {
+  public:
+    // Opens $DISPLAY; throws when there is no server or no XTest.
+    XInput();
+    ~XInput();
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    // Maps every character of `text` (UTF-8) to a key; the program reloads its key map after.
+    void Prepare(const std::string& text);
+    void MoveTo(int x, int y);
+    void Click();
+    // The press and the release of the key for `character` (a Unicode code point).
+    void Press(char32_t character);
+    void Release(char32_t character);
+    // Ctrl+A then BackSpace: empties the focused entry.
+    void ClearEntry();
+
+  private:
+    unsigned KeyFor(char32_t character);
+    void Tap(unsigned keycode);
+
+    _XDisplay* display_;
+    std::unordered_map<char32_t, unsigned> mapped_;
+    int nextSpare_ = 0;
+};
+
+// The code points of a UTF-8 text.
+std::u32string CodePoints(const std::string& text);
+
+}  // namespace zemorix::bench

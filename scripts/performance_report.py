@@ -1,0 +1,521 @@
+#!/usr/bin/env python3
+"""Writes docs/performance.md from the figures that scripts/performance.sh left in its work folder.
+
+performance_report.py WORK_DIR TEMPLATE OUT: TEMPLATE is the document's fixed text; every
+{{name}} in it is replaced by the table or list of that name, made from this run's figures only.
+"""
+import glob
+import json
+import os
+import re
+import sqlite3
+import statistics
+import subprocess
+import sys
+
+work, template_path, out_path = sys.argv[1:4]
+SCALES = ['1', '10', '100']
+
+
+def read(name, default=None):
+    path = os.path.join(work, name)
+    if not os.path.exists(path):
+        if default is not None:
+            return default
+        raise SystemExit(f'performance_report: {path} is missing; run scripts/performance.sh')
+    with open(path, encoding='utf-8') as f:
+        return f.read()
+
+
+def loads(name):
+    lines = read(name).split('\n')
+    return f'load average {lines[0]} before, {lines[1]} after'
+
+
+def number(value, digits=3):
+    if value >= 100:
+        return f'{value:,.0f}'
+    return f'{value:.{digits}g}'
+
+
+def ms_text(value):
+    return f'{number(value)} ms'
+
+
+def mark(met):
+    return 'met' if met else '**missed**'
+
+
+# ---- the data -------------------------------------------------------------------------------
+
+TABLES = [
+    ('diseases', 'ktrx02.dat', 'd_disease'),
+    ('departments', 'ktrx02.dat', 'd_disease_category'),
+    ('department–disease rows', 'ktrx02.dat', 'd_disease_category_relation'),
+    ('symptoms', 'ktrx02.dat', 'clinic'),
+    ('drugs', 'ktrx03.dat', 'q_medicine'),
+    ('package inserts', 'ktrx03.dat', 'q_manual'),
+    ('ready answers', 'ktrx03.dat', 'q_ccmi'),
+    ('recorded compatibility pairs', 'ktrx03.dat', 'q_compatibility'),
+    ('articles', 'ktrx04.dat', 'n_news'),
+]
+
+
+def data_section():
+    folders = {s: read(f'folder-{s}.txt').strip() for s in SCALES}
+    rows = []
+    for label, file, table in TABLES:
+        cells = []
+        for s in SCALES:
+            path = os.path.join(folders[s], file)
+            try:
+                db = sqlite3.connect(f'file:{path}?mode=ro&immutable=1', uri=True)
+                cells.append(f'{db.execute(f"select count(*) from {table}").fetchone()[0]:,}')
+                db.close()
+            except sqlite3.Error:
+                cells.append('–')
+        rows.append(f'| {label} | ' + ' | '.join(cells) + ' |')
+    for file in ('ktrx02.dat', 'ktrx03.dat', 'ktrx04.dat'):
+        cells = []
+        for s in SCALES:
+            path = os.path.join(folders[s], file)
+            cells.append(f'{os.path.getsize(path) / 1e6:.1f} MB' if os.path.exists(path) else '–')
+        rows.append(f'| {file} | ' + ' | '.join(cells) + ' |')
+    gen = {s: read(f'generated-{s}.txt').strip() for s in ('10', '100')}
+    rows.append(f'| generated in (seed 3) | (the sample) | {gen["10"]} s | {gen["100"]} s |')
+    return '\n'.join(['| | 1 × (sample) | 10 × | 100 × |', '|---|---|---|---|'] + rows)
+
+
+# ---- the core ---------------------------------------------------------------------------------
+
+TO_MS = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}
+
+
+def core(scale):
+    data = json.loads(read(f'core-{scale}.json'))
+    rows = {}
+    for b in data['benchmarks']:
+        if b.get('aggregate_name') != 'median':
+            continue
+        unit = TO_MS[b.get('time_unit', 'ns')]
+        rows[b['run_name']] = {
+            'cpu': b['cpu_time'] * unit,
+            'wall': b['real_time'] * unit,
+            'median_case': b.get('median_ms'),
+            'worst_case': b.get('worst_ms'),
+            'label': b.get('label', ''),
+        }
+    return rows
+
+
+CORE = {s: core(s) for s in SCALES}
+
+
+def ms_or_us(value_ms):
+    return f'{number(value_ms * 1000)} µs' if value_ms < 1 else f'{number(value_ms)} ms'
+
+
+def core_section():
+    lines = ['| benchmark | ' + ' | '.join(f'{s} × CPU | wall' for s in SCALES) +
+             ' | 100 ×, over the cases |', '|---|' + '---|---|' * len(SCALES) + '---|']
+    for name in sorted(CORE['100']):
+        cells = []
+        for s in SCALES:
+            row = CORE[s].get(name)
+            cells += [ms_or_us(row['cpu']), ms_or_us(row['wall'])] if row else ['', '']
+        row = CORE['100'][name]
+        extra = ''
+        if row['worst_case'] is not None:
+            worst = row['label'].replace('worst: ', '')
+            extra = (f'median {ms_text(row["median_case"])}, worst {ms_text(row["worst_case"])}' +
+                     (f' ("{worst}")' if worst else ''))
+        elif row['label']:
+            extra = row['label']
+        lines.append(f'| {name} | ' + ' | '.join(cells) + f' | {extra} |')
+    return '\n'.join(lines)
+
+
+def ratio_pairs():
+    """(action, scale, program ms, bare ms) for every program/bare pair."""
+    pairs = []
+    for s in SCALES:
+        for name, row in CORE[s].items():
+            if '/program' not in name:
+                continue
+            bare = CORE[s].get(name.replace('/program', '/bare'))
+            if bare:
+                pairs.append((name.replace('/program', ''), s, row['cpu'], bare['cpu']))
+    return pairs
+
+
+def ratio_section():
+    pairs = ratio_pairs()
+    names = sorted({p[0] for p in pairs})
+    lines = ['| action | ' + ' | '.join(f'{s} × program | bare | ratio' for s in SCALES) + ' |',
+             '|---|' + '---|---|---|' * len(SCALES)]
+    for name in names:
+        cells = []
+        for s in SCALES:
+            found = [p for p in pairs if p[0] == name and p[1] == s]
+            if found:
+                _, _, program, bare = found[0]
+                ratio = program / bare
+                text = f'{ratio:.2f}'
+                cells += [ms_or_us(program), ms_or_us(bare), f'**{text}**' if ratio > 1.2 else text]
+            else:
+                cells += ['', '', '']
+        lines.append(f'| {name} | ' + ' | '.join(cells) + ' |')
+    return '\n'.join(lines)
+
+
+def forms_section():
+    return '\n'.join(f'- {s} ×: ' + read(f'forms-{s}.txt').strip() for s in SCALES)
+
+
+# ---- the desktop ------------------------------------------------------------------------------
+
+def desktop_section():
+    lines = []
+    for s in SCALES:
+        lines += [f'### {s} × ({loads(f"load-desktop-{s}.txt")})', '', '```']
+        lines += read(f'desktop-{s}.txt').rstrip('\n').split('\n')
+        lines += ['```', '']
+    return '\n'.join(lines).rstrip('\n')
+
+
+def window(scale):
+    entries = json.loads(read(f'window-{scale}.json'))
+    # The first choice of the session (from the first round) beside the later choices.
+    first = [e for e in entries if 'first choice of the session' in e['action']]
+    rest = [e for e in entries if e not in first]
+    at = max((i for i, e in enumerate(rest) if e['action'].startswith('choose drug initial')),
+             default=len(rest) - 1) + 1
+    return rest[:at] + first + rest[at:]
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    rank = max(1, min(len(ordered), -(-int(p * 1000) * len(ordered) // 1000)))
+    return ordered[rank - 1]
+
+
+def part_median(samples, key):
+    values = [s[key] for s in samples if s[key] >= 0]
+    return statistics.median(values) if values else None
+
+
+def window_table(scale):
+    lines = ['| action | p50 | p95 | worst | n | page written | last page frame | '
+             'last window frame | window frames |', '|---|---|---|---|---|---|---|---|---|']
+    for entry in window(scale):
+        samples = entry['samples']
+        ms = [s['ms'] for s in samples]
+        parts = []
+        for key in ('written', 'page_frame', 'window_frame'):
+            value = part_median(samples, key)
+            parts.append('–' if value is None else f'{value:.1f}')
+        frames = statistics.median([s['window_frames'] for s in samples])
+        lines.append(f'| {entry["action"]} | {percentile(ms, 0.5):.1f} | '
+                     f'{percentile(ms, 0.95):.1f} | {max(ms):.1f} | {len(ms)} | ' +
+                     ' | '.join(parts) + f' | {frames:g} |')
+    return '\n'.join(lines)
+
+
+def window_section():
+    lines = []
+    for s in SCALES:
+        lines += [f'### {s} × ({loads(f"load-window-{s}.txt")})', '', window_table(s), '']
+        failures = read(f'window-{s}.err', '').count('no settled screen')
+        if failures:
+            lines += [f'{failures} actions gave no settled screen within the bound and are left '
+                      'out.', '']
+    return '\n'.join(lines).rstrip('\n')
+
+
+# ---- start-up and memory ----------------------------------------------------------------------
+
+def runs(name):
+    result = []
+    for block in read(name, '').split('\n--\n'):
+        start = re.search(r'^start-up ([\d.]+) ms', block, re.M)
+        if not start:
+            continue
+        phases = re.search(r'^start-up phases: (.*) ms$', block, re.M)
+        total = re.search(r'^memory-total (\S+) (\S+) (\S+) (\S+) (\S+)', block, re.M)
+        result.append({
+            'ms': float(start.group(1)),
+            'phases': dict((k.strip(), float(v)) for k, v in
+                           (p.rsplit(' ', 1) for p in phases.group(1).split(', '))) if phases else {},
+            'memory': [float(x) for x in total.groups()] if total else None,
+        })
+    return result
+
+
+def memory_lines(text, when):
+    """The per-process lines of the memory block printed `when`."""
+    block = text.split(f'memory {when}', 1)[1] if f'memory {when}' in text else ''
+    rows = []
+    for line in block.split('\n'):
+        if line.startswith('memory-process') or line.startswith('memory-total'):
+            fields = line.split()
+            rows.append((fields[0] == 'memory-total', [float(x) for x in fields[1:6]],
+                         ' '.join(fields[6:])))
+    return rows
+
+
+MEMORY_COLUMNS = ('private anonymous', 'shared libraries (resident)', 'database files mapped',
+                  'other mapped files', 'shared memory')
+
+
+def memory_table(rows):
+    lines = ['| process | ' + ' | '.join(MEMORY_COLUMNS) + ' |', '|---|' + '---|' * 5]
+    for is_total, values, name in rows:
+        label = f'**all {name}**' if is_total else name
+        lines.append(f'| {label} | ' + ' | '.join(f'{v:.1f} MB' for v in values) + ' |')
+    return '\n'.join(lines)
+
+
+def startup_numbers():
+    program, floor = runs('startup-program.txt'), runs('startup-floor.txt')
+    return program, floor
+
+
+def startup_row(label, data):
+    ms = [r['ms'] for r in data]
+    phase_names = list(data[0]['phases']) if data else []
+    phases = ', '.join(f'{name} {statistics.median(r["phases"][name] for r in data):.0f}'
+                       for name in phase_names)
+    return (f'| {label} | {statistics.median(ms):.0f} | {min(ms):.0f} | {max(ms):.0f} | '
+            f'{phases} |')
+
+
+def startup_section():
+    program, floor = startup_numbers()
+    lines = [f'{len(program)} launches of each, in turns ({loads("load-startup.txt")}); ms from '
+             'the launch to the first window frame that shows the loaded page:', '',
+             '| | median | fastest | slowest | phases (medians, ms from the launch) |',
+             '|---|---|---|---|---|']
+    for label, data in (('the program (`zemorix-window-bench --start-up`, 100 ×)', program),
+                        ('the floor (`zemorix-window-floor`)', floor),
+                        ('the program on the sample (1 ×)', runs('startup-program-1.txt'))):
+        if data:
+            lines.append(startup_row(label, data))
+    lines += ['', 'Memory two seconds after the first frame (one launch of each, the last):', '']
+    for label, name in (('The program, 100 ×', 'startup-program.txt'),
+                        ('The floor', 'startup-floor.txt')):
+        blocks = [b for b in read(name).split('\n--\n') if 'memory at start' in b]
+        lines += [f'{label}:', '', memory_table(memory_lines(blocks[-1], 'at start')), '']
+    return '\n'.join(lines).rstrip('\n')
+
+
+def tour_memory():
+    return memory_lines(read('window-100.txt'), 'after every module and both windows')
+
+
+def tour_heap():
+    found = re.search(r'^heap \(MB\): sqlite ([\d.]+) \(highest ([\d.]+)\), allocated ([\d.]+), '
+                      r'held free ([\d.]+)', read('window-100.txt'), re.M)
+    return [float(x) for x in found.groups()] if found else None
+
+
+def heap_text():
+    heap = tour_heap()
+    if heap is None:
+        return ''
+    sqlite, highest, allocated, free = heap
+    return (f'the main process\'s heap: {allocated:.1f} MB allocated, of which SQLite\'s own '
+            f'(page caches, statements) {sqlite:.1f} MB (at most {highest:.1f} MB during the run); '
+            f'{free:.1f} MB freed but held by the allocator')
+
+
+def memory_section():
+    heap = heap_text()
+    return memory_table(tour_memory()) + (f'\n\nIn the anonymous memory, {heap}.' if heap else '')
+
+
+# ---- the targets ------------------------------------------------------------------------------
+
+def pooled(scale, test):
+    return [s['ms'] for e in window(scale) if test(e['action']) for s in e['samples']]
+
+
+def slowest(scale, test, count=3):
+    """The actions among `test` with the highest p50, with their parts: a profile in words."""
+    entries = [e for e in window(scale) if test(e['action'])]
+    entries.sort(key=lambda e: -statistics.median(s['ms'] for s in e['samples']))
+    texts = []
+    for e in entries[:count]:
+        samples = e['samples']
+        p50 = statistics.median(s['ms'] for s in samples)
+        parts = []
+        for key, label in (('written', 'page written'), ('page_frame', 'page frame drawn'),
+                           ('window_frame', 'last window frame')):
+            value = part_median(samples, key)
+            if value is not None:
+                parts.append(f'{label} at {value:.0f}')
+        frames = statistics.median(s['window_frames'] for s in samples)
+        texts.append(f'{e["action"]} {p50:.0f} ms ({", ".join(parts)}; {frames:g} window '
+                     'frames)')
+    return '; '.join(texts)
+
+
+WINDOW_GROUPS = {
+    'keystroke': lambda a: a.startswith('type "'),
+    'search': lambda a: a.startswith('search "'),
+    'module': lambda a: a.startswith('enter the '),
+    'initial': lambda a: a.startswith('choose drug initial') and 'first' not in a,
+    'first initial': lambda a: 'first choice of the session' in a,
+    'secondary typing': lambda a: 'window: type' in a,
+    'secondary search': lambda a: a in ('compatibility window: check the pair',
+                                        'special-population window: search'),
+}
+
+TARGETS_WINDOW = [
+    ('keystroke in the search entry, p50', 'keystroke', 0.5, 16),
+    ('keystroke in the search entry, p95', 'keystroke', 0.95, 33),
+    ('search, p50', 'search', 0.5, 30),
+    ('search, worst', 'search', 1.0, 60),
+    ('module switch (all four modules), p95', 'module', 0.95, 33),
+    ('drug-initial choice, p95', 'initial', 0.95, 33),
+    ('drug-initial choice, the first of the session', 'first initial', 1.0, 33),
+    ('typing in the two secondary windows, p95', 'secondary typing', 0.95, 33),
+    ('searching in the two secondary windows, p95', 'secondary search', 0.95, 33),
+]
+
+
+def core_target(label, name, key, limit, scale='100'):
+    row = CORE[scale].get(name)
+    if row is None or row.get(key) is None:
+        return (label, 'not measured by this build', f'≤ {ms_or_us(limit)}', None, None)
+    value = row[key]
+    return (label, ms_or_us(value), f'≤ {ms_or_us(limit)}', value <= limit, None)
+
+
+def targets():
+    """(what, measured, target, met or None, profile or None)."""
+    result = []
+    for label, group, p, limit in TARGETS_WINDOW:
+        values = pooled('100', WINDOW_GROUPS[group])
+        if not values:
+            result.append((f'real window: {label}', 'not measured', f'≤ {limit} ms', None, None))
+            continue
+        value = percentile(values, p)
+        met = value <= limit
+        result.append((f'real window: {label}', f'{value:.1f} ms', f'≤ {limit} ms', met,
+                       None if met else slowest('100', WINDOW_GROUPS[group])))
+    program, floor = startup_numbers()
+    if program and floor:
+        gap = statistics.median(r['ms'] for r in program) - statistics.median(r['ms'] for r in floor)
+        phases = ', '.join(
+            f'{name} {statistics.median(r["phases"][name] for r in program):.0f} ms'
+            for name in program[0]['phases'])
+        floor_phases = ', '.join(
+            f'{name} {statistics.median(r["phases"][name] for r in floor):.0f} ms'
+            for name in floor[0]['phases'])
+        sample = runs('startup-program-1.txt')
+        sample_text = (f'; on the sample (1 ×) the program starts in '
+                       f'{statistics.median(r["ms"] for r in sample):.0f} ms against the '
+                       f'floor\'s {statistics.median(r["ms"] for r in floor):.0f} ms'
+                       if sample else '')
+        result.append(('start-up to the painted window, beyond the floor', f'{gap:+.0f} ms',
+                       '≤ 30 ms', gap <= 30,
+                       f'the program: {phases}; the floor: {floor_phases} (from the launch)' +
+                       sample_text))
+    total = [values for is_total, values, _ in tour_memory() if is_total]
+    if total:
+        anonymous = total[0][0]
+        heaviest = max((r for r in tour_memory() if not r[0]), key=lambda r: r[1][0])
+        result.append(('private anonymous memory of all processes after every module and both '
+                       'windows', f'{anonymous:.1f} MB', '≤ 64 MB', anonymous <= 64,
+                       f'the largest part is {heaviest[2]} with {heaviest[1][0]:.1f} MB' +
+                       (f'; {heap_text()}' if heap_text() else '') +
+                       '; every process under "Memory after every module" below'))
+    first = [n for n in CORE['100'] if 'First' in n and '/program' in n and 'Prescription' not in n]
+    if first:
+        result.append(core_target('core: the first drug-initial choice of a session', first[0],
+                                  'cpu', 10))
+    else:
+        result.append(('core: the first drug-initial choice of a session',
+                       'no core benchmark of it in this build', '≤ 10 ms', None, None))
+    result += [
+        core_target('core: entering the disease module', 'EnterDiseaseModule/program', 'cpu', 3),
+        core_target('core: entering the drug module', 'EnterModule/program/0', 'cpu', 3),
+        core_target('core: entering the symptom module', 'EnterModule/program/1', 'cpu', 3),
+        core_target('core: entering the information module', 'EnterModule/program/2', 'cpu', 3),
+        core_target('core: choosing a department', 'ChooseDepartment/program', 'cpu', 2),
+        core_target('core: opening a disease page', 'OpenDiseasePage/program', 'cpu', 0.5),
+        core_target('core: the FAQ tab', 'OpenDrugTab/program/3', 'cpu', 0.5),
+        core_target('core: a compatibility check', 'CompatibilityCheck/program', 'cpu', 2),
+        core_target('core: a keystroke, median of the cases', 'Keystroke/program', 'median_case',
+                    5),
+        core_target('core: a keystroke, worst case', 'Keystroke/program', 'worst_case', 25),
+        core_target('core: a search, median of the cases', 'Search/program', 'median_case', 30),
+        core_target('core: a search, worst case', 'Search/program', 'worst_case', 20),
+    ]
+    pairs = ratio_pairs()
+    over = [f'{name} at {s} × ({program / bare:.2f})' for name, s, program, bare in pairs
+            if program / bare > 1.2]
+    result.append(('core: program ÷ bare engine, every pair at every scale',
+                   f'{len(pairs) - len(over)} of {len(pairs)} within' +
+                   (f'; over: {", ".join(over)}' if over else ''), '≤ 1.2', not over, None))
+    return result
+
+
+def targets_section():
+    lines = ['| what (100 × unless said) | measured | target | |', '|---|---|---|---|']
+    for what, measured, target, met, _ in targets():
+        lines.append(f'| {what} | {measured} | {target} | '
+                     f'{"not measured" if met is None else mark(met)} |')
+    return '\n'.join(lines)
+
+
+def missed_section():
+    lines = []
+    for what, measured, target, met, profile in targets():
+        if met is False:
+            lines.append(f'- **{what}**: {measured} (target {target})' +
+                         (f'. Where the time or memory goes: {profile}.' if profile else '.'))
+    return '\n'.join(lines) if lines else 'Every target measured in this run is met.'
+
+
+def header_section():
+    commit = subprocess.run(['git', 'rev-parse', '--short', 'HEAD'], capture_output=True,
+                            text=True).stdout.strip()
+    # The document itself is the one file this run may have changed.
+    dirty = subprocess.run(['git', 'status', '--porcelain', '--untracked-files=no', '--', '.',
+                            ':!docs/performance.md'], capture_output=True, text=True).stdout.strip()
+    date = subprocess.run(['date', '-u', '+%Y-%m-%d %H:%M UTC'], capture_output=True,
+                          text=True).stdout.strip()
+    cpu = [line.split(':', 1)[1].strip() for line in open('/proc/cpuinfo')
+           if line.startswith('model name')]
+    return (f'Written by `scripts/performance.sh` on {date} from commit {commit}'
+            f'{" with local changes" if dirty else ""}, on {len(cpu)} × '
+            f'{cpu[0] if cpu else "unknown CPU"}; a `RelWithDebInfo` build.')
+
+
+def plans_section():
+    return '\n'.join('    ' + line if line else '' for line in
+                     read('plans-100.txt').rstrip('\n').split('\n'))
+
+
+SECTIONS = {
+    'header': header_section,
+    'data': data_section,
+    'targets': targets_section,
+    'missed': missed_section,
+    'window': window_section,
+    'startup': startup_section,
+    'memory': memory_section,
+    'desktop': desktop_section,
+    'core': core_section,
+    'core_loads': lambda: '\n'.join(f'- {s} ×: {loads(f"load-core-{s}.txt")}.' for s in SCALES),
+    'ratios': ratio_section,
+    'forms': forms_section,
+    'plans': plans_section,
+}
+
+with open(template_path, encoding='utf-8') as f:
+    text = f.read()
+text = re.sub(r'\{\{(\w+)\}\}', lambda m: SECTIONS[m.group(1)](), text)
+with open(out_path, 'w', encoding='utf-8') as f:
+    f.write(text.rstrip('\n') + '\n')
