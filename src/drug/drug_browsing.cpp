@@ -4,6 +4,7 @@
 
 #include "drug/control_text.h"
 #include "drug/drug_module.h"
+#include "drug/initial_list_query.h"
 #include "shell/drug_header.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
@@ -93,12 +94,12 @@ void DrugModule::Text16_Change() {
     f.List7.Clear();
     // The same few texts come back at every choice of an initial (the cleared slot lists every
     // drug with an insert): their rows are kept.
-    store::Recordset& rs = f.Query().RunKept(
-        f.Databases().DrugConnection,
-        "select * from (select q_medicine.name,q_medicine.pinyin_short_name,q_medicine.brand_name,"
-        "q_manual.id from q_medicine,q_manual where q_medicine.manual_id=q_manual.id) "
-        "where pinyin_short_name like'" +
-            store::SqlValue(TrimBlanks(f.Text16.Text())) + "%' order by name");
+    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+    const std::string initials = store::SqlValue(TrimBlanks(f.Text16.Text()));
+    store::Recordset& rs =
+        drugs.InitialListCurrent()
+            ? f.Query().RunKept(drugs, InitialListText(initials), InitialListFromCopy(initials))
+            : f.Query().RunKept(drugs, InitialListText(initials));
     if (rs.RecordCount() == 0) {
         f.List6.AddItem(std::string(shell::NoRecordRow));
         f.List7.AddItem(std::string(shell::NoRecordRow));

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "store/connection_string.h"
-#include "store/derived_check.h"
 #include "store/engine_failure.h"
 #include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
@@ -233,9 +232,9 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
     // temporary one.
     Execute(db_.get(), path_,
             "PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
-    // Rows added or changed by another tool after the pairs were written would be missing
-    // from them; checked once per open, beside start-up, before any search uses them.
-    searchGramsCurrent_ = CheckSearchGramsInBackground(path_);
+    // Rows added or changed by another tool after the derived tables were written would be
+    // missing from them; checked once per open, beside start-up, before any query uses them.
+    derivedCurrent_ = CheckDerivedTablesInBackground(path_);
     statements_ = std::make_unique<StatementCache>(db_.get());
 }
 

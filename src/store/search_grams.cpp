@@ -19,7 +19,7 @@ std::vector<DerivedSource> SourcesWhere(Accept accept) {
             continue;
         }
         if (sources.empty() || sources.back().table != source.table) {
-            sources.push_back({std::string(source.table), {}});
+            sources.push_back({std::string(source.table), {}, ""});
         }
         sources.back().columns.emplace_back(source.column);
     }

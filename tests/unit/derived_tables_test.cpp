@@ -195,7 +195,7 @@ TEST(DerivedFingerprint, CatchesEveryKindOfChange) {
     const fs::path folder = AlteredSample("fingerprint", "", "");
     const fs::path file = folder / "ktrx02.dat";
     Execute(file, "create table t (a text, b text); insert into t values ('x', 'y'), ('z', null)");
-    const std::vector<DerivedSource> sources = {{"t", {"a", "b"}}};
+    const std::vector<DerivedSource> sources = {{"t", {"a", "b"}, ""}};
     const auto matches = [&] {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -236,7 +236,7 @@ TEST(DerivedFingerprint, CatchesEveryKindOfChange) {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
         SqliteHandle db(raw);
-        return FingerprintsMatch(raw, "d", {{"t", {"a"}}});
+        return FingerprintsMatch(raw, "d", {{"t", {"a"}, ""}});
     }());
     Execute(file, "drop table d");
     EXPECT_FALSE(matches());
