@@ -104,10 +104,17 @@ void DrugModule::Text16_Change() {
         f.List6.AddItem(std::string(shell::NoRecordRow));
         f.List7.AddItem(std::string(shell::NoRecordRow));
     }
+    // Tens of thousands of rows for the whole list: each text copied once, into its row.
     while (!rs.EndOfSet()) {
-        const std::string name = rs.Field("name");
-        f.List6.AddItem(rs.IsPresent("brand_name") ? name + "(" + rs.Field("brand_name") + ")"
-                                                   : name);
+        const std::string_view name = rs.FieldView("name");
+        const std::string_view brand = rs.FieldView("brand_name");
+        std::string row;
+        row.reserve(name.size() + (brand.empty() ? 0 : brand.size() + 2));
+        row.append(name);
+        if (!brand.empty()) {
+            row.append("(").append(brand).append(")");
+        }
+        f.List6.AddItem(std::move(row));
         f.List7.AddItem(rs.Field("id"));
         rs.MoveNext();
     }
