@@ -120,7 +120,7 @@ void WriteInitialList(sqlite3* db) {
     const std::string table = kInitialListTable;
     Execute(db, "CREATE TABLE " + table +
                     " (medicine_row INTEGER, name TEXT, pinyin_short_name TEXT, brand_name TEXT, "
-                    "id TEXT, name_rank INTEGER)");
+                    "id TEXT, name_rank INTEGER, found INTEGER)");
     Execute(db, "INSERT INTO " + table +
                     " (medicine_row, name, pinyin_short_name, brand_name, id) SELECT "
                     "q_medicine.rowid, q_medicine.name, q_medicine.pinyin_short_name, "
@@ -138,6 +138,9 @@ void WriteInitialList(sqlite3* db) {
     }
     StatementHandle update =
         PrepareOrThrow(db, "UPDATE " + table + " SET name_rank = ?1 WHERE rowid = ?2");
+    // `found`: the rowid, the order in which the query finds the rows, as a column that the
+    // index of the ranks can hold before the columns it covers.
+    Execute(db, "UPDATE " + table + " SET found = rowid");
     for (const auto& [rowid, rank] : rows) {
         sqlite3_reset(update.get());
         sqlite3_bind_int64(update.get(), 1, rank);
@@ -151,7 +154,7 @@ void WriteInitialList(sqlite3* db) {
     Execute(db, "CREATE INDEX " + table + "_pinyin_short_name_nocase ON " + table +
                     " (pinyin_short_name COLLATE NOCASE)");
     Execute(db, "CREATE INDEX " + table + "_rank ON " + table +
-                    " (name_rank, name, pinyin_short_name, brand_name, id)");
+                    " (name_rank, found, name, pinyin_short_name, brand_name, id)");
     RecordFingerprints(db, kInitialListTable, Sources());
 }
 

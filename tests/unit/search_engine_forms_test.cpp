@@ -206,8 +206,11 @@ TEST(ReadyAnswerForms, LookUpsReturnWhatTheirTextsReturn) {
                                const std::string& executed) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
-        ++compared;
-        prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+        // The drug lists of the initials come in their own form (initial_list).
+        if (executed.find("initial_list") == std::string::npos) {
+            ++compared;
+            prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+        }
     });
     f.Label3.UserClick();
     for (int initial = 0; initial < f.Combo1.ListCount(); ++initial) {
