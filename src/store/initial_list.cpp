@@ -149,6 +149,18 @@ void WriteInitialList(sqlite3* db) {
             ThrowEngineError(db, table);
         }
     }
+    Execute(db, "CREATE TABLE " + std::string(kDrugNameRankTable) +
+                    " (medicine_row INTEGER PRIMARY KEY, name_rank INTEGER)");
+    StatementHandle insertRank =
+        PrepareOrThrow(db, "INSERT INTO " + std::string(kDrugNameRankTable) + " VALUES (?1, ?2)");
+    for (const auto& [medicineRow, rank] : ranks) {
+        sqlite3_reset(insertRank.get());
+        sqlite3_bind_int64(insertRank.get(), 1, medicineRow);
+        sqlite3_bind_int64(insertRank.get(), 2, rank);
+        if (sqlite3_step(insertRank.get()) != SQLITE_DONE) {
+            ThrowEngineError(db, kDrugNameRankTable);
+        }
+    }
     // The index the query's own look-up by initials uses on q_medicine; and the whole list in
     // name order, rows of the same name in the order the query's scan finds them.
     Execute(db, "CREATE INDEX " + table + "_pinyin_short_name_nocase ON " + table +

@@ -20,6 +20,15 @@ namespace zemorix::store {
 // (meta.collation).
 inline constexpr const char* kInitialListTable = "initial_list";
 
+// Built and checked with it: the rank of the name of every drug (q_medicine's rowid; no row for
+// a NULL name). A search that sorts drugs by name can sort them by this instead, a small integer
+// looked up by rowid, where ICU would compare the names.
+inline constexpr const char* kDrugNameRankTable = "drug_name_rank";
+// The sort key of a q_medicine row by its name's rank, for "order by" in a query on q_medicine:
+// NULL for a NULL name, which sorts first as the name does.
+inline constexpr const char* kDrugNameRankKey =
+    "(select name_rank from drug_name_rank where drug_name_rank.medicine_row = q_medicine.rowid)";
+
 // Creates and fills initial_list in ktrx03 being written, and records its sources' fingerprints.
 // Writes nothing where the copy could compare otherwise than its sources (a name that is not
 // text, a column of another declared type, no index on the inserts' ids): the program then runs
