@@ -129,12 +129,14 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
                                const std::string& executed) {
         SCOPED_TRACE(text);
         // The pairs of an altered database are not used; an untouched one keeps its own.
-        const bool altered = *(connection.name() == "DiseaseConnection" ? alteration.diseaseSql
-                                                                        : alteration.drugSql);
+        const bool altered = connection.name() == "DiseaseConnection" ? *alteration.diseaseSql
+                             : connection.name() == "DrugConnection"  ? *alteration.drugSql
+                                                                      : false;
         const bool usesPairs = executed.find("search_gram") != std::string::npos;
         EXPECT_FALSE(altered && usesPairs) << executed;
         EXPECT_FALSE(altered && executed.find("initial_list") != std::string::npos) << executed;
-        untouchedPairs += usesPairs ? 1 : 0;
+        // (The articles' database is never altered here.)
+        untouchedPairs += usesPairs && connection.name() != "InfoConnection" ? 1 : 0;
         EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
         ++compared;
     });
@@ -267,7 +269,8 @@ fs::path HardDrugList(const std::string& name) {
         "update q_medicine set pinyin_short_name = null where rowid = 8; "
         "insert into q_manual select * from q_manual where rowid = (select min(rowid) from "
         "q_manual); "
-        "drop table initial_list; delete from derived_fingerprint where derived = 'initial_list'");
+        "drop table initial_list; drop table drug_name_rank; "
+        "delete from derived_fingerprint where derived = 'initial_list'");
     sqlite3* raw = nullptr;
     EXPECT_EQ(sqlite3_open((folder / "ktrx03.dat").c_str(), &raw), SQLITE_OK);
     SqliteHandle db(raw);
