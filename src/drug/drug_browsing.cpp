@@ -132,7 +132,7 @@ void DrugModule::List6_Click() {
         store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection,
                                              "select * from q_medicine where manual_id like" +
                                                  store::QuotedExactLike(f.Text17.Text()));
-        if (rs.RecordCount() != 0) {
+        if (!rs.EndOfSet()) {
             shell::BuildDrugHeader(f, rs);
         }
         rs.Close();
