@@ -54,7 +54,15 @@ QueryScript CaptureQueries(shell::Form1& form, const std::function<void()>& acti
     return queries;
 }
 
-BareEngine::BareEngine() : databases_(store::MedicalDatabases::OpenInFolder(DatabaseFolder())) {}
+BareEngine::BareEngine() : databases_(store::MedicalDatabases::OpenInFolder(DatabaseFolder())) {
+    // The checks of the derived tables run on a thread of their own from the open: waited for,
+    // so that they do not run beside the timed queries.
+    for (const store::DatabaseConnection* open :
+         {&databases_->DiseaseConnection, &databases_->DrugConnection,
+          &databases_->InfoConnection}) {
+        open->SearchGramsCurrent();
+    }
+}
 
 sqlite3* BareEngine::Handle(std::string_view connection) const {
     for (const store::DatabaseConnection* open :

@@ -3,6 +3,7 @@
 // its own file.)
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "bench_setup.h"
@@ -60,6 +61,46 @@ void ChooseInModuleBare(benchmark::State& state) {
     RunBare(state, scripts);
 }
 
+// The first choice of an initial in a session: the program freshly opened (its checks of the
+// derived tables done), the drug module entered, then initial 2 chosen, which lists every drug
+// with an insert before those of the initial. Nothing of the session is kept yet.
+void FirstInitialChoiceProgram(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<ProgramOnFolder>();
+        Form1& f = program->form();
+        f.Databases().DrugConnection.SearchGramsCurrent();
+        f.Label3.UserClick();
+        state.ResumeTiming();
+        f.Combo1.UserSelect(1);
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same query texts, each iteration on freshly opened connections.
+void FirstInitialChoiceBare(benchmark::State& state) {
+    QueryScript script;
+    {
+        ProgramOnFolder program;
+        Form1& f = program.form();
+        f.Label3.UserClick();
+        script = CaptureQueries(f, [&f] { f.Combo1.UserSelect(1); });
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<BareEngine>();
+        state.ResumeTiming();
+        bytes += engine->Run(script);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
 BENCHMARK(EnterModuleProgram)
     ->Name("EnterModule/program")
     ->DenseRange(0, 2)
@@ -75,6 +116,14 @@ BENCHMARK(ChooseInModuleProgram)
 BENCHMARK(ChooseInModuleBare)
     ->Name("ChooseInModule/bare")
     ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstInitialChoiceProgram)
+    ->Name("FirstInitialChoice/program")
+    ->Iterations(12)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstInitialChoiceBare)
+    ->Name("FirstInitialChoice/bare")
+    ->Iterations(12)
     ->Unit(benchmark::kMicrosecond);
 
 const int kPlans[] = {

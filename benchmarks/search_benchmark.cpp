@@ -344,10 +344,17 @@ int CheckSearchForms() {
         f.Label11.UserClick();
     }
     const size_t checks = RunCompatibilityChecks(program);
+    // The drug list of every initial, and of none (the cleared slot lists every drug).
+    f.Label3.UserClick();
+    const int initials = f.Combo1.ListCount();
+    for (int i = 0; i < initials; ++i) {
+        f.Combo1.UserSelect(i);
+    }
     f.Query().SetFormTrace(nullptr);
-    std::cout << prefixes.size() << " keystrokes, " << keys.size() << " searches and " << checks
-              << " compatibility checks: " << compared << " queries in another form, " << rows
-              << " rows, " << differ << " with different rows\n";
+    std::cout << prefixes.size() << " keystrokes, " << keys.size() << " searches, " << checks
+              << " compatibility checks and " << initials << " drug initials: " << compared
+              << " queries in another form, " << rows << " rows, " << differ
+              << " with different rows\n";
     return differ;
 }
 

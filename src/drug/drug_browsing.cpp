@@ -4,6 +4,7 @@
 
 #include "drug/control_text.h"
 #include "drug/drug_module.h"
+#include "drug/initial_list_query.h"
 #include "shell/drug_header.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
@@ -93,20 +94,27 @@ void DrugModule::Text16_Change() {
     f.List7.Clear();
     // The same few texts come back at every choice of an initial (the cleared slot lists every
     // drug with an insert): their rows are kept.
-    store::Recordset& rs = f.Query().RunKept(
-        f.Databases().DrugConnection,
-        "select * from (select q_medicine.name,q_medicine.pinyin_short_name,q_medicine.brand_name,"
-        "q_manual.id from q_medicine,q_manual where q_medicine.manual_id=q_manual.id) "
-        "where pinyin_short_name like'" +
-            store::SqlValue(TrimBlanks(f.Text16.Text())) + "%' order by name");
+    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+    const std::string initials = store::SqlValue(TrimBlanks(f.Text16.Text()));
+    store::Recordset& rs =
+        drugs.InitialListCurrent()
+            ? f.Query().RunKept(drugs, InitialListText(initials), InitialListFromCopy(initials))
+            : f.Query().RunKept(drugs, InitialListText(initials));
     if (rs.RecordCount() == 0) {
         f.List6.AddItem(std::string(shell::NoRecordRow));
         f.List7.AddItem(std::string(shell::NoRecordRow));
     }
+    // Tens of thousands of rows for the whole list: each text copied once, into its row.
     while (!rs.EndOfSet()) {
-        const std::string name = rs.Field("name");
-        f.List6.AddItem(rs.IsPresent("brand_name") ? name + "(" + rs.Field("brand_name") + ")"
-                                                   : name);
+        const std::string_view name = rs.FieldView("name");
+        const std::string_view brand = rs.FieldView("brand_name");
+        std::string row;
+        row.reserve(name.size() + (brand.empty() ? 0 : brand.size() + 2));
+        row.append(name);
+        if (!brand.empty()) {
+            row.append("(").append(brand).append(")");
+        }
+        f.List6.AddItem(std::move(row));
         f.List7.AddItem(rs.Field("id"));
         rs.MoveNext();
     }
@@ -124,7 +132,7 @@ void DrugModule::List6_Click() {
         store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection,
                                              "select * from q_medicine where manual_id like" +
                                                  store::QuotedExactLike(f.Text17.Text()));
-        if (rs.RecordCount() != 0) {
+        if (!rs.EndOfSet()) {
             shell::BuildDrugHeader(f, rs);
         }
         rs.Close();

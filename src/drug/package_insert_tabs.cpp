@@ -57,7 +57,8 @@ void DrugModule::ShowTab(InsertTab tab) {
         store::Recordset& manual = f.Query().Run(
             f.Databases().DrugConnection,
             "select * from q_manual where id like" + store::QuotedExactLike(f.Text17.Text()));
-        if (manual.RecordCount() != 0) {
+        // Whether a row came, without counting: a count would keep a copy of the long row.
+        if (!manual.EndOfSet()) {
             body = TabBody(tab, manual);
         }
         manual.Close();
@@ -100,7 +101,7 @@ void DrugModule::ReplaceByReadyAnswers(std::string& page) {
                 : std::string();
         store::Recordset& answers = form.empty() ? f.Query().Run(drugs, from + condition)
                                                  : f.Query().Run(drugs, from + condition, form);
-        if (answers.RecordCount() != 0) {
+        if (!answers.EndOfSet()) {
             page = answers.Field("content");
         }
         answers.Close();

@@ -2,6 +2,7 @@
 
 #include "store/database_connection.h"
 #include "store/gram_candidates.h"
+#include "store/initial_list.h"
 
 namespace zemorix::search {
 
@@ -29,8 +30,14 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
                                  std::string_view key) {
-    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, order, columns, key)
-                                           : KeySorted(table, condition, order);
+    // Drugs by name: by their names' ranks, where they are ready (the same order: equal ranks
+    // exactly for names PINYIN finds equal, and the rows found in the same order).
+    const std::string sortKey =
+        table == "q_medicine" && order == "name" && connection.InitialListCurrent()
+            ? std::string(store::kDrugNameRankKey)
+            : std::string(order);
+    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, sortKey, columns, key)
+                                           : KeySorted(table, condition, sortKey);
 }
 
 }  // namespace zemorix::search

@@ -5,6 +5,7 @@
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
 #include "shell/view_all_captions.h"
+#include "store/gram_candidates.h"
 #include "store/search_grams.h"
 #include "store/sql_quote.h"
 
@@ -243,13 +244,27 @@ void KeywordSearch::SearchDrugs(const std::string& key) {
 // neither query sorts.
 void KeywordSearch::SearchArticles(const std::string& key) {
     shell::Form1& f = form_;
+    const store::DatabaseConnection& articles = f.Databases().InfoConnection;
     const std::string t = SqlValue(key);
-    for (const std::string& sql : {
-             "select * from n_news where news_title like '%" + t + "%'",
-             "select * from (select *from n_news where news_title not like  '%" + t + "%') " +
-                 "where news_correlation like '%" + t + "%' or news_key like '%" + t + "%'",
-         }) {
-        store::Recordset& rs = f.Query().Run(f.Databases().InfoConnection, sql);
+    const std::string titleHas = "news_title like '%" + t + "%'";
+    const std::string otherHas =
+        "news_correlation like '%" + t + "%' or news_key like '%" + t + "%'";
+    // Without "order by" both read the table in rowid order, as the prefiltered forms do.
+    const bool pairs = articles.SearchGramsCurrent();
+    const Query queries[] = {
+        {"select * from n_news where " + titleHas,
+         pairs ? store::InTableOrderPrefiltered("n_news", titleHas, {"news_title"}, key) : ""},
+        {"select * from (select *from n_news where news_title not like  '%" + t + "%') " +
+             "where " + otherHas,
+         pairs ? store::InTableOrderPrefiltered(
+                     "n_news", "news_title not like '%" + t + "%' and (" + otherHas + ")",
+                     {"news_correlation", "news_key"}, key)
+               : ""},
+    };
+    for (const Query& query : queries) {
+        store::Recordset& rs = query.executed.empty()
+                                   ? f.Query().Run(articles, query.text)
+                                   : f.Query().Run(articles, query.text, query.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List5.AddItem(rs.Field("news_title"));
         }

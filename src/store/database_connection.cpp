@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "store/connection_string.h"
-#include "store/derived_check.h"
 #include "store/engine_failure.h"
 #include "store/page_overlay.h"
 #include "store/pinyin_collation.h"
@@ -136,6 +135,29 @@ void Execute(sqlite3* db, const std::string& path, const char* sql) {
     }
 }
 
+// The page cache of a connection. A small database (the articles) is held whole: its searches
+// read every page. Of a large one only what one action reads again is worth keeping (the pages
+// of the indexes and of the rows just found); the operating system keeps the file's pages anyway.
+// Measured at 100 × the sample, every action took the same time with 4, 8 or 32 MB for the large
+// ones, while three caches of 32 MB made most of the program's own memory.
+long CacheKibibytes(sqlite3* db) {
+    constexpr long kWholeUpTo = 16 * 1024;
+    constexpr long kLarge = 8 * 1024;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        return kLarge;
+    }
+    StatementHandle statement(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW) {
+        return kLarge;
+    }
+    // The cache's own bookkeeping takes a little beside the pages.
+    const long whole = static_cast<long>(sqlite3_column_int64(raw, 0) / 1024) + 64;
+    return whole <= kWholeUpTo ? whole : kLarge;
+}
+
 void CheckPassword(sqlite3* db, const std::string& path, const std::string& password) {
     sqlite3_stmt* rawStatement = nullptr;
     if (sqlite3_prepare_v2(db, "select value from meta where name = 'password'", -1, &rawStatement,
@@ -227,15 +249,16 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
         rebuiltInMemory_ = true;
     }
     // Pages are read through the file descriptor, never a memory map (a file cut short under a
-    // map would end the program with a signal); the page cache, kept from query to query while
-    // the file is unchanged, holds up to 32 MB of them instead of the default 2 MB.
-    // Sorts and temporary results stay in memory: the program writes no file, not even a
-    // temporary one.
-    Execute(db_.get(), path_,
-            "PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY; PRAGMA query_only = 1");
-    // Rows added or changed by another tool after the pairs were written would be missing
-    // from them; checked once per open, beside start-up, before any search uses them.
-    searchGramsCurrent_ = CheckSearchGramsInBackground(path_);
+    // map would end the program with a signal); the page cache is kept from query to query while
+    // the file is unchanged (CacheKibibytes). Sorts and temporary results stay in memory: the
+    // program writes no file, not even a temporary one.
+    const std::string settings = "PRAGMA cache_size = -" +
+                                 std::to_string(CacheKibibytes(db_.get())) +
+                                 "; PRAGMA temp_store = MEMORY; PRAGMA query_only = 1";
+    Execute(db_.get(), path_, settings.c_str());
+    // Rows added or changed by another tool after the derived tables were written would be
+    // missing from them; checked once per open, beside start-up, before any query uses them.
+    derivedCurrent_ = CheckDerivedTablesInBackground(path_);
     statements_ = std::make_unique<StatementCache>(db_.get());
 }
 

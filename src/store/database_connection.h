@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "store/derived_check.h"
 #include "store/sqlite_handles.h"
 #include "store/statement_cache.h"
 
@@ -41,7 +42,11 @@ class DatabaseConnection {
     // True when the search's character pairs were built from the rows the file holds now (their
     // sources' fingerprints, checked from the open on); otherwise the search must not use them.
     // Waits for the check when it has not finished yet.
-    bool SearchGramsCurrent() const { return searchGramsCurrent_.get(); }
+    bool SearchGramsCurrent() const { return derivedCurrent_.get().searchGrams; }
+
+    // True when the drug list of an initial, ready in initial_list, was built from the rows the
+    // file holds now with this program's name comparison. Waits for the check as above.
+    bool InitialListCurrent() const { return derivedCurrent_.get().initialList; }
 
   private:
     std::string name_;
@@ -49,7 +54,7 @@ class DatabaseConnection {
     SqliteHandle db_;
     std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
     bool rebuiltInMemory_ = false;
-    std::shared_future<bool> searchGramsCurrent_;
+    std::shared_future<DerivedTablesCurrent> derivedCurrent_;
 };
 
 }  // namespace zemorix::store

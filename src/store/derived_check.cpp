@@ -2,24 +2,28 @@
 
 #include <exception>
 
+#include "store/initial_list.h"
 #include "store/read_only_vfs.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::store {
 
-std::shared_future<bool> CheckSearchGramsInBackground(const std::string& path) {
+std::shared_future<DerivedTablesCurrent> CheckDerivedTablesInBackground(const std::string& path) {
     return std::async(std::launch::async,
                       [path] {
+                          DerivedTablesCurrent current;
                           try {
                               // Opened as the program's own connection is, so that it sees
                               // the same rows (a journal beside the file read, not applied).
                               SqliteHandle db;
-                              return OpenReadOnly(path, db) == SQLITE_OK &&
-                                     SearchGramsCurrent(db.get());
+                              if (OpenReadOnly(path, db) == SQLITE_OK) {
+                                  current.searchGrams = SearchGramsCurrent(db.get());
+                                  current.initialList = InitialListCurrent(db.get());
+                              }
                           } catch (const std::exception&) {
-                              return false;
                           }
+                          return current;
                       })
         .share();
 }

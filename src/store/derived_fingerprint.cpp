@@ -1,5 +1,6 @@
 #include "store/derived_fingerprint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,12 +17,13 @@ std::string Quoted(std::string_view identifier) {
     return quoted + "\"";
 }
 
-std::string ColumnList(const std::vector<std::string>& columns) {
+// The columns as recorded, with the index they were read through.
+std::string ColumnList(const DerivedSource& source) {
     std::string list;
-    for (const std::string& column : columns) {
+    for (const std::string& column : source.columns) {
         list += (list.empty() ? "" : ",") + column;
     }
-    return list;
+    return source.index.empty() ? list : list + " indexed by " + source.index;
 }
 
 // A fast 64-bit checksum of a sequence of values: it must catch any change of the source rows,
@@ -67,7 +69,8 @@ SourceFingerprint FingerprintOf(sqlite3* db, const DerivedSource& source) {
     for (const std::string& column : source.columns) {
         sql += ", " + Quoted(column);
     }
-    sql += " FROM " + Quoted(source.table) + " ORDER BY rowid";
+    sql += " FROM " + Quoted(source.table) +
+           (source.index.empty() ? " ORDER BY rowid" : " INDEXED BY " + Quoted(source.index));
     StatementHandle rows = PrepareOrThrow(db, sql);
     SourceFingerprint fingerprint;
     Checksum checksum;
@@ -76,7 +79,8 @@ SourceFingerprint FingerprintOf(sqlite3* db, const DerivedSource& source) {
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         const sqlite3_int64 rowid = sqlite3_column_int64(rows.get(), 0);
         ++fingerprint.rowCount;
-        fingerprint.maxRowid = rowid;
+        fingerprint.maxRowid =
+            fingerprint.rowCount == 1 ? rowid : std::max<std::int64_t>(fingerprint.maxRowid, rowid);
         checksum.Add(static_cast<std::uint64_t>(rowid));
         for (int c = 1; c <= columns; ++c) {
             const int type = sqlite3_column_type(rows.get(), c);
@@ -110,7 +114,7 @@ void RecordFingerprints(sqlite3* db, std::string_view derived,
                                "checksum) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const DerivedSource& source : sources) {
         const SourceFingerprint fingerprint = FingerprintOf(db, source);
-        const std::string columns = ColumnList(source.columns);
+        const std::string columns = ColumnList(source);
         sqlite3_reset(insert.get());
         sqlite3_bind_text(insert.get(), 1, derived.data(), static_cast<int>(derived.size()),
                           SQLITE_TRANSIENT);
@@ -150,7 +154,7 @@ bool FingerprintsMatch(sqlite3* db, std::string_view derived,
                     source = &candidate;
                 }
             }
-            if (source == nullptr || ColumnList(source->columns) != text(1)) {
+            if (source == nullptr || ColumnList(*source) != text(1)) {
                 return false;
             }
             // The two cheap figures first: most changes add or remove rows.

@@ -16,14 +16,16 @@ namespace zemorix::store {
 // while every source still looks the same.
 inline constexpr const char* kDerivedFingerprintTable = "derived_fingerprint";
 
-// A source table and the columns a derived table was built from.
+// A source table and the columns a derived table was built from; read in rowid order, or
+// through `index` (in its order; cheap when it holds the columns, as a table's rows are long).
 struct DerivedSource {
     std::string table;
     std::vector<std::string> columns;
+    std::string index;
 };
 
 // What a source table looked like: its row count, its largest rowid and a checksum of the rowids
-// and of the values of the columns, in rowid order.
+// and of the values of the columns, in rowid order or the index's.
 struct SourceFingerprint {
     std::int64_t rowCount = 0;
     std::int64_t maxRowid = 0;

@@ -427,8 +427,11 @@ int OpenReadOnly(const std::string& path, SqliteHandle& db) {
     }
     openFailure.reset();
     sqlite3* raw = nullptr;
+    // Each connection is used by one thread only (the checks of the derived tables open their
+    // own): without its mutex, every call that reads a field is a few locks cheaper.
     const int rc = sqlite3_open_v2(FileUri(absolute).c_str(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, RegisteredVfs());
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   RegisteredVfs());
     db.reset(raw);
     if (openFailure) {
         const std::string message = *openFailure;

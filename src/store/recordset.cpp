@@ -60,12 +60,18 @@ bool Recordset::Step() const {
 void Recordset::KeepCurrentRow(KeptRows& rows) const {
     sqlite3_stmt* statement = statement_.get();
     // The row's texts first, so that they are added with one allocation at most.
+    // The texts of the first columns are asked for once (each call takes the engine's time).
+    constexpr int kHeld = 32;
+    const unsigned char* held[kHeld];
     const size_t first = rows.fields.size();
     size_t total = 0;
     for (int i = 0; i < FieldCount(); ++i) {
-        const long length = sqlite3_column_text(statement, i) == nullptr
-                                ? -1
-                                : static_cast<long>(sqlite3_column_bytes(statement, i));
+        const unsigned char* value = sqlite3_column_text(statement, i);
+        if (i < kHeld) {
+            held[i] = value;
+        }
+        const long length =
+            value == nullptr ? -1 : static_cast<long>(sqlite3_column_bytes(statement, i));
         rows.fields.push_back({0, length});
         total += length < 0 ? 0 : static_cast<size_t>(length);
     }
@@ -77,7 +83,8 @@ void Recordset::KeepCurrentRow(KeptRows& rows) const {
         KeptRows::Field& field = rows.fields[first + static_cast<size_t>(i)];
         field.offset = text.size();
         if (field.length > 0) {
-            text.append(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+            text.append(reinterpret_cast<const char*>(
+                            i < kHeld ? held[i] : sqlite3_column_text(statement, i)),
                         static_cast<size_t>(field.length));
         }
     }
@@ -154,6 +161,12 @@ void Recordset::MoveNext() {
 }
 
 int Recordset::ColumnIndex(std::string_view column) const {
+    // Handlers name the columns as the query does: the exact name first, cheaply.
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i] == column) {
+            return static_cast<int>(i);
+        }
+    }
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (EqualsIgnoringAsciiCase(columns_[i], column)) {
             return static_cast<int>(i);

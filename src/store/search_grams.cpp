@@ -19,7 +19,7 @@ std::vector<DerivedSource> SourcesWhere(Accept accept) {
             continue;
         }
         if (sources.empty() || sources.back().table != source.table) {
-            sources.push_back({std::string(source.table), {}});
+            sources.push_back({std::string(source.table), {}, ""});
         }
         sources.back().columns.emplace_back(source.column);
     }
@@ -33,7 +33,9 @@ const std::vector<GramSource>& SearchGramSources() {
     // tables, and the brand columns of the suggestions, which no order-keeping index serves.
     // The compatibility window's contains-scans of the package inserts' names, whose rows are
     // long, and the ready answers' look-ups by name, which must keep the table's order. The
-    // small tables (synonyms, articles, pairs) are read faster than looked up.
+    // articles' contains-scans of three columns, which every search (and entering the symptom
+    // module) runs: at a real reference's size they take milliseconds. The small tables
+    // (synonyms, pairs) are read faster than looked up.
     static const std::vector<GramSource> sources = {
         {1, "ktrx02", "d_disease", "name"},
         {2, "ktrx02", "d_disease", "keyword"},
@@ -45,6 +47,9 @@ const std::vector<GramSource>& SearchGramSources() {
         {8, "ktrx03", "q_medicine", "brand_pinyin_short_name"},
         {9, "ktrx03", "q_manual", "medicine_name"},
         {10, "ktrx03", "q_ccmi", "medicine_name"},
+        {11, "ktrx04", "n_news", "news_title"},
+        {12, "ktrx04", "n_news", "news_correlation"},
+        {13, "ktrx04", "n_news", "news_key"},
     };
     return sources;
 }

@@ -38,13 +38,21 @@ Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sq
 }
 
 Recordset& SharedQuery::RunKept(const DatabaseConnection& connection, std::string sql) {
+    return RunKept(connection, sql, sql);
+}
+
+Recordset& SharedQuery::RunKept(const DatabaseConnection& connection, std::string sql,
+                                const std::string& executed) {
     Begin(connection, std::move(sql));
     KeptKey key{&connection, SqlText};
     if (const auto found = kept_.find(key); found != kept_.end()) {
         SharedRecordset.Open(found->second);
         return SharedRecordset;
     }
-    Recordset& rs = Open(connection, SqlText);
+    if (formTrace_ && executed != SqlText) {
+        formTrace_(connection, SqlText, executed);
+    }
+    Recordset& rs = Open(connection, executed);
     rs.OnAllRowsKept([this, key = std::move(key)](std::shared_ptr<const Recordset::KeptRows> rows) {
         if (rows->text.size() > kKeptBytes) {
             return;

@@ -34,6 +34,9 @@ class SharedQuery {
     // reading one, they are kept and given again for the same text on the same connection,
     // without the engine. The files are read-only, so the engine would give the same rows.
     Recordset& RunKept(const DatabaseConnection& connection, std::string sql);
+    // The same, the engine given `executed` (same rows, same order) when the rows are not kept.
+    Recordset& RunKept(const DatabaseConnection& connection, std::string sql,
+                       const std::string& executed);
 
     // Called with every query as it runs (the driver's "trace sql").
     void SetTrace(Trace trace) { trace_ = std::move(trace); }

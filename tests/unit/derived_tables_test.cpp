@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "drive/script_driver.h"
+#include "drug/initial_list_query.h"
 #include "store/database_connection.h"
 #include "store/derived_fingerprint.h"
+#include "store/initial_list.h"
 #include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
 #include "store/sqlite_handles.h"
@@ -126,11 +129,14 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
                                const std::string& executed) {
         SCOPED_TRACE(text);
         // The pairs of an altered database are not used; an untouched one keeps its own.
-        const bool altered = *(connection.name() == "DiseaseConnection" ? alteration.diseaseSql
-                                                                        : alteration.drugSql);
+        const bool altered = connection.name() == "DiseaseConnection" ? *alteration.diseaseSql
+                             : connection.name() == "DrugConnection"  ? *alteration.drugSql
+                                                                      : false;
         const bool usesPairs = executed.find("search_gram") != std::string::npos;
         EXPECT_FALSE(altered && usesPairs) << executed;
-        untouchedPairs += usesPairs ? 1 : 0;
+        EXPECT_FALSE(altered && executed.find("initial_list") != std::string::npos) << executed;
+        // (The articles' database is never altered here.)
+        untouchedPairs += usesPairs && connection.name() != "InfoConnection" ? 1 : 0;
         EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
         ++compared;
     });
@@ -139,6 +145,10 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
         f.Text1.SetText(key);
         f.Text10.SetText("");
         f.Text10.SetText(key);
+    }
+    f.Label3.UserClick();
+    for (int i = 0; i < f.Combo1.ListCount(); ++i) {
+        f.Combo1.UserSelect(i);
     }
     f.Query().SetFormTrace(nullptr);
     EXPECT_GT(compared, 0u);
@@ -195,7 +205,7 @@ TEST(DerivedFingerprint, CatchesEveryKindOfChange) {
     const fs::path folder = AlteredSample("fingerprint", "", "");
     const fs::path file = folder / "ktrx02.dat";
     Execute(file, "create table t (a text, b text); insert into t values ('x', 'y'), ('z', null)");
-    const std::vector<DerivedSource> sources = {{"t", {"a", "b"}}};
+    const std::vector<DerivedSource> sources = {{"t", {"a", "b"}, ""}};
     const auto matches = [&] {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -236,10 +246,89 @@ TEST(DerivedFingerprint, CatchesEveryKindOfChange) {
         sqlite3* raw = nullptr;
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
         SqliteHandle db(raw);
-        return FingerprintsMatch(raw, "d", {{"t", {"a"}}});
+        return FingerprintsMatch(raw, "d", {{"t", {"a"}, ""}});
     }());
     Execute(file, "drop table d");
     EXPECT_FALSE(matches());
+}
+
+// The sample's drug list made hard to copy, then its initial_list built again as the builders
+// build it: drugs of the same name (ties, which only the order in which the text finds its rows
+// decides) with initials that differ in case, names that differ in Latin case only, a NULL name,
+// a drug without initials and an insert that is there twice (two rows of the join).
+fs::path HardDrugList(const std::string& name) {
+    const fs::path folder = AlteredSample(
+        name, "",
+        "insert into q_medicine select * from q_medicine where rowid % 3 = 0; "
+        "update q_medicine set pinyin_short_name = lower(pinyin_short_name) where rowid % 4 = 0; "
+        "insert into q_medicine (id, name, pinyin_short_name, brand_name, manual_id) select "
+        "id, lower(name) || 'x', pinyin_short_name, brand_name, manual_id from q_medicine "
+        "where rowid % 5 = 0; "
+        "update q_medicine set name = upper(name) where name like '%x' and rowid % 2 = 0; "
+        "update q_medicine set name = null where rowid = 7; "
+        "update q_medicine set pinyin_short_name = null where rowid = 8; "
+        "insert into q_manual select * from q_manual where rowid = (select min(rowid) from "
+        "q_manual); "
+        "drop table initial_list; drop table drug_name_rank; "
+        "delete from derived_fingerprint where derived = 'initial_list'");
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open((folder / "ktrx03.dat").c_str(), &raw), SQLITE_OK);
+    SqliteHandle db(raw);
+    RegisterPinyinCollation(raw);
+    WriteInitialList(raw);
+    return folder;
+}
+
+// Every initial of the drop-down, none (the whole list), a lower-case one and one no drug has.
+std::vector<std::string> ListPatterns() {
+    std::vector<std::string> patterns = {"", "a", "XYZ"};
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        patterns.emplace_back(1, c);
+    }
+    return patterns;
+}
+
+TEST(InitialList, GivesTheRowsOfTheTextForEveryInitial) {
+    const fs::path folder = HardDrugList("initial-list");
+    const auto databases = MedicalDatabases::OpenInFolder(folder.string());
+    ASSERT_TRUE(databases->DrugConnection.InitialListCurrent());
+    sqlite3* db = databases->DrugConnection.handle();
+    for (const std::string& pattern : ListPatterns()) {
+        SCOPED_TRACE(pattern);
+        const std::vector<std::string> expected = Rows(db, drug::InitialListText(pattern));
+        EXPECT_EQ(Rows(db, drug::InitialListFromCopy(pattern)), expected);
+        if (pattern.empty()) {
+            // The fixture holds what it is meant to: ties and a NULL name.
+            ASSERT_GT(expected.size(), 2u);
+            EXPECT_EQ(expected.front().rfind("<null>|", 0), 0u);
+            std::set<std::string> names;
+            size_t tied = 0;
+            for (const std::string& row : expected) {
+                tied += names.insert(row.substr(0, row.find('|'))).second ? 0 : 1;
+            }
+            EXPECT_GT(tied, 10u);
+        }
+    }
+}
+
+TEST(InitialList, IsNotUsedOnceItsSourcesChange) {
+    // Each on a fresh copy of the hard list: a drug renamed, an insert's id changed, a drug
+    // added, an index that could change the order in which the text finds its rows.
+    const char* const changes[] = {
+        "update q_medicine set name = '安莫新品胶囊' where rowid = 3",
+        "update q_manual set id = id || '0' where rowid = 2",
+        "insert into q_medicine (name, pinyin_short_name, manual_id) select 'A', 'A', id from "
+        "q_manual limit 1",
+        "create index q_medicine_name_pinyin on q_medicine (name)",
+    };
+    int n = 0;
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        const fs::path folder = HardDrugList("initial-list-changed-" + std::to_string(n++));
+        Execute(folder / "ktrx03.dat", change);
+        const auto databases = MedicalDatabases::OpenInFolder(folder.string());
+        EXPECT_FALSE(databases->DrugConnection.InitialListCurrent());
+    }
 }
 
 }  // namespace

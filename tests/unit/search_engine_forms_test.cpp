@@ -67,7 +67,7 @@ std::string DatabasesWithoutGrams() {
     static const bool made = [&] {
         fs::remove_all(folder);
         fs::copy(testing::FixtureDatabases("search"), folder);
-        for (const char* file : {"ktrx02.dat", "ktrx03.dat"}) {
+        for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
             sqlite3* raw = nullptr;
             sqlite3_open((folder / file).c_str(), &raw);
             store::SqliteHandle db(raw);
@@ -104,10 +104,11 @@ TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
             f.Text10.SetText("");
             f.Text10.SetText(key);
         });
-        // Name, keyword and overview of the diseases; name, brand and the rest of the drugs.
-        ASSERT_EQ(queries.size(), 6u);
-        ExpectSameRows(queries);
+        // Name, keyword and overview of the diseases; name, brand and the rest of the drugs;
+        // with the pairs, the articles' title and the rest where the key has a literal part.
         const bool literal = std::string(key) != "%";
+        ASSERT_EQ(queries.size(), withGrams && literal ? 8u : 6u);
+        ExpectSameRows(queries);
         for (const RunQuery& query : queries) {
             EXPECT_EQ(query.executed.find("search_gram") != std::string::npos, withGrams && literal)
                 << query.executed;
@@ -131,7 +132,7 @@ TEST_P(EngineForms, LongKeysStayWithinTheEnginesLimits) {
             f.Text10.SetText("");
             f.Text10.SetText(key);
         });
-        ASSERT_EQ(queries.size(), 6u);
+        ASSERT_EQ(queries.size(), withGrams ? 8u : 6u);
         ExpectSameRows(queries);
         EXPECT_EQ(f.List2.List(0), "很遗憾！请关注更新。");
     }
@@ -206,8 +207,11 @@ TEST(ReadyAnswerForms, LookUpsReturnWhatTheirTextsReturn) {
                                const std::string& executed) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
-        ++compared;
-        prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+        // The drug lists of the initials come in their own form (initial_list).
+        if (executed.find("initial_list") == std::string::npos) {
+            ++compared;
+            prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
+        }
     });
     f.Label3.UserClick();
     for (int initial = 0; initial < f.Combo1.ListCount(); ++initial) {
@@ -230,7 +234,8 @@ TEST(SearchGrams, EveryCharacterBeginsAPairInLowerCaseLatin) {
 
 TEST(SearchGrams, CandidatesNeedEveryLiteralPart) {
     EXPECT_EQ(store::GramCandidates("d_disease", {"keyword"}, "%_%"), "");
-    EXPECT_EQ(store::GramCandidates("n_news", {"news_key"}, "咳"), "");  // a column without pairs
+    EXPECT_EQ(store::GramCandidates("n_news", {"news_content"}, "咳"),
+              "");  // a column without pairs
     const std::string parts = store::GramCandidates("d_disease", {"keyword"}, "咳%痰嗽");
     EXPECT_NE(parts.find(">= '咳'"), std::string::npos) << parts;
     EXPECT_NE(parts.find("= '痰嗽'"), std::string::npos) << parts;

@@ -19,6 +19,7 @@
 #include "store/ascii_case.h"
 #include "store/connection_string.h"
 #include "store/field_decoder.h"
+#include "store/initial_list.h"
 #include "store/medical_databases.h"
 #include "store/search_grams.h"
 #include "store/store_error.h"
@@ -303,6 +304,9 @@ void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const Import
             target.Finish([&job, &summary](sqlite3* db) {
                 try {
                     store::WriteSearchGrams(db, job.database);
+                    if (job.database == "ktrx03") {
+                        store::WriteInitialList(db);
+                    }
                 } catch (const std::exception& error) {
                     sqlite3_exec(db, "ROLLBACK; BEGIN", nullptr, nullptr, nullptr);
                     summary.warnings.push_back(

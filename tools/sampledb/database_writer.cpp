@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "store/initial_list.h"
 #include "store/pinyin_collation.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
@@ -141,6 +142,9 @@ void WriteFile(const fs::path& building, std::string_view database,
         // The search's character pairs name rows by rowid, which a VACUUM may renumber: last.
         Execute(db.get(), "BEGIN");
         store::WriteSearchGrams(db.get(), database);
+        if (database == "ktrx03") {
+            store::WriteInitialList(db.get());
+        }
         Execute(db.get(), "COMMIT");
     }
 }
