@@ -1,0 +1,116 @@
+#include "history/navigator.h"
+
+#include <algorithm>
+
+#include "shell/form1.h"
+
+namespace zemorix::history {
+
+Navigator::Navigator(shell::Form1& form, PlaceKeeper& keeper)
+    : form_(form), keeper_(keeper), recent_(Read(kRecentList)), favourites_(Read(kFavouriteList)) {
+    if (recent_.size() > kMostRecent) {
+        recent_.resize(kMostRecent);
+    }
+}
+
+std::vector<Place> Navigator::Read(const char* list) const {
+    std::vector<Place> places;
+    for (const std::string& line : keeper_.Read(list)) {
+        if (const std::optional<Place> place = Decode(line)) {
+            places.push_back(*place);
+        }
+    }
+    return places;
+}
+
+void Navigator::Keep(const char* list, const std::vector<Place>& places) {
+    std::vector<std::string> lines;
+    lines.reserve(places.size());
+    for (const Place& place : places) {
+        lines.push_back(Encode(place));
+    }
+    keeper_.Write(list, lines);
+}
+
+void Navigator::Settle() {
+    const std::optional<Place> place = PlaceOf(form_);
+    if (!place || (at_ < steps_.size() && steps_[at_] == *place)) {
+        return;
+    }
+    // Something new after going back: the steps ahead are gone, as in a browser.
+    steps_.resize(std::min(steps_.size(), at_ + 1));
+    steps_.push_back(*place);
+    if (steps_.size() > kMostSteps) {
+        steps_.erase(steps_.begin());
+    }
+    at_ = steps_.size() - 1;
+
+    recent_.erase(std::remove(recent_.begin(), recent_.end(), *place), recent_.end());
+    recent_.insert(recent_.begin(), *place);
+    if (recent_.size() > kMostRecent) {
+        recent_.resize(kMostRecent);
+    }
+    Keep(kRecentList, recent_);
+}
+
+void Navigator::Back() {
+    if (CanGoBack()) {
+        Replay(at_ - 1);
+    }
+}
+
+void Navigator::Forward() {
+    if (CanGoForward()) {
+        Replay(at_ + 1);
+    }
+}
+
+void Navigator::Replay(size_t step) {
+    at_ = step;
+    history::Replay(form_, steps_[step]);
+    // Should the data have changed, the step becomes what the replay reached, so that the
+    // steps ahead are kept.
+    if (const std::optional<Place> reached = PlaceOf(form_)) {
+        steps_[step] = *reached;
+    }
+}
+
+void Navigator::Open(const Place& place) {
+    history::Replay(form_, place);
+    Settle();
+}
+
+std::string Navigator::ToggleFavourite() {
+    const std::optional<Place> place = PlaceOf(form_);
+    const std::optional<Subject> subject = place ? SubjectOf(*place) : std::nullopt;
+    if (!subject) {
+        return "当前页面不是疾病、药品或文章，不能收藏";
+    }
+    const std::string named = subject->name + "（" + subject->kind + "）";
+    const auto marked = std::find_if(favourites_.begin(), favourites_.end(),
+                                     [&](const Place& p) { return SubjectOf(p) == subject; });
+    if (marked != favourites_.end()) {
+        favourites_.erase(marked);
+        Keep(kFavouriteList, favourites_);
+        return "已取消收藏：" + named;
+    }
+    favourites_.insert(favourites_.begin(), *place);
+    Keep(kFavouriteList, favourites_);
+    return "已收藏：" + named;
+}
+
+void Navigator::RemoveRecent(size_t index) {
+    if (index < recent_.size()) {
+        recent_.erase(recent_.begin() + static_cast<std::ptrdiff_t>(index));
+        Keep(kRecentList, recent_);
+    }
+}
+
+void Navigator::RemoveFavourite(size_t index) {
+    if (index < favourites_.size()) {
+        favourites_.erase(favourites_.begin() + static_cast<std::ptrdiff_t>(index));
+        Keep(kFavouriteList, favourites_);
+    }
+}
+
+}  // namespace zemorix::history
