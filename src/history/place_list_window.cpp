@@ -20,6 +20,8 @@ PlaceListWindow::PlaceListWindow(std::string name, forms::Desktop& desktop,
 
 void PlaceListWindow::Design() {
     SecondaryWindow::Design();
+    // The hint a little lower, clear of the title's caption.
+    Label2.Move(240, 555, 6000, 210);
     Label3.Move(240, 960, 8640, 255);
     Label3.SetFontSize(10.5);
     Label3.SetCaption("");
