@@ -19,6 +19,9 @@ FilePlaceKeeper::FilePlaceKeeper(std::string path) : path_(std::move(path)) {
         lines.clear();
     };
     while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();  // a file saved with CR LF line ends
+        }
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             flush();
             list = line.substr(1, line.size() - 2);

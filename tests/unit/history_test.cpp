@@ -87,6 +87,12 @@ TEST(FilePlaceKeeper, KeepsListsBetweenRuns) {
     EXPECT_EQ(again.Read("recent"), std::vector<std::string>{"three"});
     EXPECT_EQ(again.Read("favourites"), std::vector<std::string>{"four"});
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+
+    // Written by hand with CR LF line ends; lines before the first list are no list's.
+    std::ofstream(path) << "stray\r\n[recent]\r\nfive\r\n\r\n[favourites]\r\n";
+    history::FilePlaceKeeper edited(path);
+    EXPECT_EQ(edited.Read("recent"), std::vector<std::string>{"five"});
+    EXPECT_TRUE(edited.Read("favourites").empty());
 }
 
 // A favourite and the recent pages survive a new start on the same file, and the favourite
