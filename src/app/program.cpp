@@ -46,6 +46,15 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
 }
 
 void Program::AddHistoryCommands() {
+    // The special-population window's pages are steps too: going back or forward to one opens
+    // the window on it.
+    navigator_.SetPopulationPages({[this] { return form3_.PageShown(); },
+                                   [this](const history::Place& place) {
+                                       if (!form3_.Visible()) {
+                                           form3_.FillAtLoad(place);
+                                           form1_.ShowSecondary(form1_.Label6, form3_);
+                                       }
+                                   }});
     form1_.Shortcuts.push_back(
         {"Alt+Left", "后退：回到上一个浏览的页面", [this] { navigator_.Back(); }});
     form1_.Shortcuts.push_back(

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/population_window.h"
 #include "compat/form2.h"
 #include "disease/disease_module.h"
 #include "disease/view_all_toggle.h"
@@ -64,7 +65,7 @@ class Program {
     shell::Form1 form1_;
     // The secondary windows run their queries through the main window's connections.
     compat::Form2 form2_;
-    special::Form3 form3_;
+    PopulationWindow form3_;
     prescription::Form4 form4_;
     history::Navigator navigator_;
     history::PlaceListWindow form5_;

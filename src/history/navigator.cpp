@@ -33,20 +33,37 @@ void Navigator::Keep(const char* list, const std::vector<Place>& places) {
 }
 
 void Navigator::Settle() {
-    const std::optional<Place> place = PlaceOf(form_);
-    if (!place || (at_ < steps_.size() && steps_[at_] == *place)) {
+    const std::optional<Place> population = population_.shown ? population_.shown() : std::nullopt;
+    if (population != lastPopulation_) {
+        lastPopulation_ = population;
+        if (population) {
+            Record(*population);
+            return;
+        }
+    }
+    const std::optional<Place> main = PlaceOf(form_);
+    if (main != lastMain_) {
+        lastMain_ = main;
+        if (main) {
+            Record(*main);
+        }
+    }
+}
+
+void Navigator::Record(const Place& place) {
+    if (at_ < steps_.size() && steps_[at_] == place) {
         return;
     }
     // Something new after going back: the steps ahead are gone, as in a browser.
     steps_.resize(std::min(steps_.size(), at_ + 1));
-    steps_.push_back(*place);
+    steps_.push_back(place);
     if (steps_.size() > kMostSteps) {
         steps_.erase(steps_.begin());
     }
     at_ = steps_.size() - 1;
 
-    recent_.erase(std::remove(recent_.begin(), recent_.end(), *place), recent_.end());
-    recent_.insert(recent_.begin(), *place);
+    recent_.erase(std::remove(recent_.begin(), recent_.end(), place), recent_.end());
+    recent_.insert(recent_.begin(), place);
     if (recent_.size() > kMostRecent) {
         recent_.resize(kMostRecent);
     }
@@ -65,18 +82,31 @@ void Navigator::Forward() {
     }
 }
 
+void Navigator::Reach(const Place& place) {
+    if (place.module != kPopulationPage) {
+        history::Replay(form_, place);
+    } else if (population_.open) {
+        population_.open(place);
+    }
+}
+
 void Navigator::Replay(size_t step) {
     at_ = step;
-    history::Replay(form_, steps_[step]);
+    const Place place = steps_[step];
+    Reach(place);
+    if (place.module == kPopulationPage) {
+        return;
+    }
     // Should the data have changed, the step becomes what the replay reached, so that the
     // steps ahead are kept.
-    if (const std::optional<Place> reached = PlaceOf(form_)) {
-        steps_[step] = *reached;
+    lastMain_ = PlaceOf(form_);
+    if (lastMain_ && at_ == step) {
+        steps_[step] = *lastMain_;
     }
 }
 
 void Navigator::Open(const Place& place) {
-    history::Replay(form_, place);
+    Reach(place);
     Settle();
 }
 

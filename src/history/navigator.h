@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ class Navigator {
     Navigator(const Navigator&) = delete;
     Navigator& operator=(const Navigator&) = delete;
 
+    // The special-population window's pages, which the main window does not hold: the page it
+    // shows (none while it is closed or shows no search), and how it opens on a place again.
+    struct PopulationPages {
+        std::function<std::optional<Place>()> shown;
+        std::function<void(const Place&)> open;
+    };
+    void SetPopulationPages(PopulationPages pages) { population_ = std::move(pages); }
+
     // A user action has finished: when the main window shows a place other than the step
     // it stands on, that place is a new step and the newest recent page.
     void Settle();
@@ -54,6 +63,10 @@ class Navigator {
     void RemoveFavourite(size_t index);
 
   private:
+    // A new step and the newest recent page, unless the window stands on that step.
+    void Record(const Place& place);
+    // Reaches `place` through the window that shows it.
+    void Reach(const Place& place);
     void Replay(size_t step);
     void Keep(const char* list, const std::vector<Place>& places);
     std::vector<Place> Read(const char* list) const;
@@ -65,6 +78,11 @@ class Navigator {
     size_t at_ = 0;
     std::vector<Place> recent_;
     std::vector<Place> favourites_;
+    PopulationPages population_;
+    // What each window showed when the last action ended: a step is recorded when one of them
+    // shows something else, not when the user merely comes back to the main window.
+    std::optional<Place> lastMain_;
+    std::optional<Place> lastPopulation_;
 };
 
 }  // namespace zemorix::history

@@ -270,6 +270,9 @@ std::optional<Subject> SubjectOf(const Place& place) {
 }
 
 std::string TitleOf(const Place& place) {
+    if (place.module == kPopulationPage) {
+        return "【" + place.result + "】" + place.item;
+    }
     const std::optional<Subject> subject = SubjectOf(place);
     std::string title =
         subject ? "【" + subject->kind + "】" + subject->name : "【搜索】" + place.key;
@@ -305,10 +308,11 @@ std::optional<Place> Decode(const std::string& line) {
     Place place;
     int fullPage = 0;
     constexpr int kMost = 1 << 30;
-    if (!ParseInt(f[1], shell::kSearchView, shell::kSymptomModule, place.module) ||
-        !ParseInt(f[2], -1, kMost, place.choice) || !ParseInt(f[3], -1, kMost, place.itemRow) ||
-        !ParseInt(f[6], 0, 3, place.resultTab) || !ParseInt(f[7], -1, kMost, place.resultRow) ||
-        !ParseInt(f[9], 0, 1, fullPage) || !ParseInt(f[10], -1, 3, place.insertTab)) {
+    if (!ParseInt(f[1], shell::kSearchView, kPopulationPage, place.module) ||
+        place.module == shell::kInformationModule || !ParseInt(f[2], -1, kMost, place.choice) ||
+        !ParseInt(f[3], -1, kMost, place.itemRow) || !ParseInt(f[6], 0, 3, place.resultTab) ||
+        !ParseInt(f[7], -1, kMost, place.resultRow) || !ParseInt(f[9], 0, 1, fullPage) ||
+        !ParseInt(f[10], -1, 3, place.insertTab)) {
         return std::nullopt;
     }
     place.item = f[4];

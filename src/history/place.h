@@ -15,7 +15,7 @@ namespace zemorix::history {
 // that a place is found again by name. A place is reached again by the user's own actions
 // (Replay), never by showing a page kept aside.
 struct Place {
-    // The module number (Text12), shell::Module.
+    // The module number (Text12), shell::Module; or kPopulationPage.
     int module = -1;
     // Combo1's row: the department, the pinyin initial or the body region.
     int choice = -1;
@@ -35,6 +35,10 @@ struct Place {
 
     bool operator==(const Place&) const = default;
 };
+
+// A page of the special-population window (children, pregnancy, old age): `item` is the drug
+// name searched, `choice` the population's row and `result` the population's text.
+inline constexpr int kPopulationPage = 5;
 
 // What a place shows, as a favourite is marked: a disease, a drug or an article by its name.
 struct Subject {

@@ -4,12 +4,15 @@
 // With ZEMORIX_SCREENSHOT_DIR set, the lists are saved there as recent-pages.png and
 // favourites.png.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 
 #include "modal_dialog.h"
 #include "screen_check.h"
 #include "session_fixture.h"
+#include "special/form3.h"
 
 namespace zemorix::desktop {
 namespace {
@@ -128,6 +131,57 @@ TEST_F(HistoryWindowTest, AFavouriteSurvivesARestart) {
     EXPECT_EQ(Form().List6.Text(), disease);
     EXPECT_EQ(WaitForPageText(page), page);
     ExpectScreenHoldsModel("the favourite opened");
+}
+
+// Back to a page of the special-population window opens the window on it: the name and the
+// population on screen, the page written before the window shows.
+TEST_F(HistoryWindowTest, BackToAPopulationPageOpensItsWindowOnIt) {
+    StartSession();
+    Press(Qt::Key_1, Qt::AltModifier);
+    ASSERT_TRUE(PageShows(Q(Form().List6.Text())));
+    auto& form3 = session_->Program().Form3();
+    // The children's page (whatever the sample holds for them), then the elderly's.
+    QString children;
+    ASSERT_TRUE(WithModalDialog(
+        [&] { Press(Qt::Key_6, Qt::AltModifier); },
+        [&](WindowView& dialog) {
+            Commit(dialog.WidgetOf(form3.Text1), "阿莫西林");
+            QTest::mouseClick(dialog.WidgetOf(form3.Label11), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !PageTextOf(*dialog.WebBrowser()).isEmpty(); },
+                                        kPatienceMs));
+            children = PageTextOf(*dialog.WebBrowser());
+            auto* combo = qobject_cast<QComboBox*>(dialog.WidgetOf(form3.Combo1));
+            ASSERT_NE(combo, nullptr);
+            QTest::keyClick(combo, Qt::Key_Down);
+            QTest::keyClick(combo, Qt::Key_Down);
+            QTest::mouseClick(dialog.WidgetOf(form3.Label11), Qt::LeftButton);
+            EXPECT_TRUE(PageShowsIn(*dialog.WebBrowser(), "老年人肾功能多有减退"));
+        },
+        kPatienceMs));
+
+    // The main window is in front again (Press would otherwise wait for it inside the dialog's
+    // watch).
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&View(), kPatienceMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, kPatienceMs));
+    ASSERT_TRUE(WithModalDialog(
+        [&] { Press(Qt::Key_Left, Qt::AltModifier); },
+        [&](WindowView& dialog) {
+            EXPECT_EQ(&dialog.Window(), &form3);
+            EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.WidgetOf(form3.Text1))->text(),
+                      QStringLiteral("阿莫西林"));
+            EXPECT_EQ(qobject_cast<QComboBox*>(dialog.WidgetOf(form3.Combo1))->currentText(),
+                      QStringLiteral("儿童用药"));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return PageTextOf(*dialog.WebBrowser()) == children; }, kPatienceMs));
+            const QStringList unseen = UnseenControls(dialog);
+            EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n  ").toStdString();
+        },
+        kPatienceMs));
+    // Back once more: the disease in the main window, no window over it.
+    Press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_FALSE(form3.Visible());
+    EXPECT_EQ(Form().Text12.Text(), "1");
 }
 
 }  // namespace

@@ -40,7 +40,12 @@ TEST(PlaceText, RoundTripsEveryFieldAndAwkwardText) {
     drug.itemRow = 0;
     drug.item = "0.9%氯化钠注射液";
     drug.insertTab = 0;
-    for (const Place& place : {search, drug, Place{}}) {
+    Place population;
+    population.module = history::kPopulationPage;
+    population.choice = 2;
+    population.item = " 阿莫西林 ";
+    population.result = "老人用药";
+    for (const Place& place : {search, drug, population, Place{}}) {
         const std::string line = Encode(place);
         EXPECT_EQ(line.find('\n'), std::string::npos);
         if (place.module < 0) {
@@ -63,6 +68,7 @@ TEST(PlaceText, RefusesWhatIsNotAPlace) {
              std::string(), std::string("place1"), replaced("place1", "place2"),  // another form
              good + "\textra",                 // a field too many
              replaced("\t2\t", "\t9\t"),       // no such module
+             replaced("\t2\t", "\t4\t"),       // the article list opens nothing
              replaced("\t2\t", "\t2x\t"),      // not a number
              replaced("\t1\t3\t", "\t1\t\t"),  // an empty number
              replaced("药", "药\\q"),          // a broken escape
