@@ -44,10 +44,18 @@ void Navigator::Settle() {
     const std::optional<Place> main = PlaceOf(form_);
     if (main != lastMain_) {
         lastMain_ = main;
+        MainReached();
         if (main) {
             Record(*main);
         }
+    } else if (form_.WebBrowser1.Html() != mainPage_) {
+        otherPage_ = true;
     }
+}
+
+void Navigator::MainReached() {
+    mainPage_ = form_.WebBrowser1.Html();
+    otherPage_ = false;
 }
 
 void Navigator::Record(const Place& place) {
@@ -71,7 +79,10 @@ void Navigator::Record(const Place& place) {
 }
 
 void Navigator::Back() {
-    if (CanGoBack()) {
+    // Over a page that is no place (the list of keys), back first shows the step's own page.
+    if (otherPage_ && at_ < steps_.size() && steps_[at_].module != kPopulationPage) {
+        Replay(at_);
+    } else if (CanGoBack()) {
         Replay(at_ - 1);
     }
 }
@@ -100,6 +111,7 @@ void Navigator::Replay(size_t step) {
     // Should the data have changed, the step becomes what the replay reached, so that the
     // steps ahead are kept.
     lastMain_ = PlaceOf(form_);
+    MainReached();
     if (lastMain_ && at_ == step) {
         steps_[step] = *lastMain_;
     }
@@ -111,7 +123,7 @@ void Navigator::Open(const Place& place) {
 }
 
 std::string Navigator::ToggleFavourite() {
-    const std::optional<Place> place = PlaceOf(form_);
+    const std::optional<Place> place = otherPage_ ? std::nullopt : PlaceOf(form_);
     const std::optional<Subject> subject = place ? SubjectOf(*place) : std::nullopt;
     if (!subject) {
         return "当前页面不是疾病、药品或文章，不能收藏";

@@ -67,6 +67,8 @@ class Navigator {
     void Record(const Place& place);
     // Reaches `place` through the window that shows it.
     void Reach(const Place& place);
+    // The main window shows the page of its place (mainPage_).
+    void MainReached();
     void Replay(size_t step);
     void Keep(const char* list, const std::vector<Place>& places);
     std::vector<Place> Read(const char* list) const;
@@ -83,6 +85,10 @@ class Navigator {
     // shows something else, not when the user merely comes back to the main window.
     std::optional<Place> lastMain_;
     std::optional<Place> lastPopulation_;
+    // The main window's page when its place was last reached, and whether another page (the
+    // list of keys) has replaced it since: that page is no record, and back shows the record.
+    std::string mainPage_;
+    bool otherPage_ = false;
 };
 
 }  // namespace zemorix::history
