@@ -5,11 +5,19 @@
 namespace zemorix::app {
 
 Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
-                 const std::string& imageFolder)
+                 const std::string& imageFolder, history::PlaceKeeper* keeper)
     : form1_(desktop, std::move(openDatabases)),
       form2_(desktop, form1_),
       form3_(desktop, form1_),
       form4_(desktop, form1_),
+      navigator_(form1_, keeper != nullptr ? *keeper : memoryKeeper_),
+      form5_("Form5", desktop, form1_, "最近浏览", "还没有浏览过的页面。",
+             {[this]() -> const std::vector<history::Place>& { return navigator_.Recent(); },
+              [this](size_t index) { navigator_.RemoveRecent(index); }}),
+      form6_("Form6", desktop, form1_, "收藏夹",
+             "还没有收藏。打开疾病、药品或文章后按 Ctrl+D 收藏。",
+             {[this]() -> const std::vector<history::Place>& { return navigator_.Favourites(); },
+              [this](size_t index) { navigator_.RemoveFavourite(index); }}),
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
@@ -20,7 +28,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
-    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_});
+    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_});
     // The prescription check: Ctrl+R in the main window and in the compatibility window, and
     // the compatibility window's link.
     for (forms::Window* window :
@@ -39,6 +47,40 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
              }
              form1_.ShowHtmlPage(form1_.WebBrowser1, ShortcutPage({&form1_, &form2_}));
          }});
+    AddHistoryCommands();
+}
+
+void Program::AddHistoryCommands() {
+    // The special-population window's pages are steps too: going back or forward to one opens
+    // the window on it.
+    navigator_.SetPopulationPages({[this] { return form3_.PageShown(); },
+                                   [this](const history::Place& place) {
+                                       if (!form3_.Visible()) {
+                                           form3_.FillAtLoad(place);
+                                           form1_.ShowSecondary(form1_.Label6, form3_);
+                                       }
+                                   }});
+    form1_.Shortcuts.push_back(
+        {"Alt+Left", "后退：回到上一个浏览的页面", [this] { navigator_.Back(); }});
+    form1_.Shortcuts.push_back(
+        {"Alt+Right", "前进：回到后退前的页面", [this] { navigator_.Forward(); }});
+    form1_.Shortcuts.push_back(
+        {"Ctrl+H", "最近浏览：最近打开的 100 个页面", [this] { OpenPlaceList(form5_); }});
+    form1_.Shortcuts.push_back({"Ctrl+D", "收藏或取消收藏当前的疾病、药品或文章",
+                                [this] { form1_.SetStatus(navigator_.ToggleFavourite()); }});
+    form1_.Shortcuts.push_back(
+        {"Ctrl+Shift+D", "收藏夹：打开收藏的页面", [this] { OpenPlaceList(form6_); }});
+}
+
+void Program::OpenPlaceList(history::PlaceListWindow& list) {
+    if (list.Visible()) {
+        return;
+    }
+    list.ShowModal([this, &list] {
+        if (const std::optional<history::Place> place = list.TakeChosen()) {
+            navigator_.Open(*place);
+        }
+    });
 }
 
 void Program::OpenPrescriptionCheck() {

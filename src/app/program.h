@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "app/population_window.h"
 #include "compat/form2.h"
 #include "disease/disease_module.h"
 #include "disease/view_all_toggle.h"
 #include "drug/drug_module.h"
 #include "forms/window.h"
+#include "history/navigator.h"
+#include "history/place_keeper.h"
+#include "history/place_list_window.h"
 #include "info/info_module.h"
 #include "prescription/form4.h"
 #include "search/search_module.h"
@@ -22,9 +26,10 @@ namespace zemorix::app {
 class Program {
   public:
     // `imageFolder`: the absolute path of the folder of the package-insert images (KVXQ beside
-    // the program).
+    // the program). `keeper`: where the recent pages and the favourites are kept between runs
+    // (nullptr: in memory, for this run only).
     Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
-            const std::string& imageFolder = {});
+            const std::string& imageFolder = {}, history::PlaceKeeper* keeper = nullptr);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -32,9 +37,21 @@ class Program {
     compat::Form2& Form2() { return form2_; }
     special::Form3& Form3() { return form3_; }
     prescription::Form4& Form4() { return form4_; }
+    // The recent pages "最近浏览" and the favourites "收藏夹".
+    history::PlaceListWindow& Form5() { return form5_; }
+    history::PlaceListWindow& Form6() { return form6_; }
+    history::Navigator& Navigator() { return navigator_; }
+
+    // A user action has been delivered and the model is idle again: the main window's place
+    // is recorded for back and forward and the recent pages. The desktop and the driver call
+    // it after every action.
+    void Settle() { navigator_.Settle(); }
 
     // Opens the prescription check, unless it is open already.
     void OpenPrescriptionCheck();
+    // Opens a list of places, unless it is open already; the place the user opens there is
+    // reached once the list has closed.
+    void OpenPlaceList(history::PlaceListWindow& list);
 
     // The folder of the package-insert images in a program folder: KVXQ beside DB.
     static std::string ImageFolderIn(const std::string& programFolder) {
@@ -42,11 +59,17 @@ class Program {
     }
 
   private:
+    void AddHistoryCommands();
+
+    history::MemoryPlaceKeeper memoryKeeper_;
     shell::Form1 form1_;
     // The secondary windows run their queries through the main window's connections.
     compat::Form2 form2_;
-    special::Form3 form3_;
+    PopulationWindow form3_;
     prescription::Form4 form4_;
+    history::Navigator navigator_;
+    history::PlaceListWindow form5_;
+    history::PlaceListWindow form6_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
     search::SearchModule search_{form1_};

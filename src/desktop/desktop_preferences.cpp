@@ -1,6 +1,7 @@
 #include "desktop/desktop_preferences.h"
 
 #include <QSettings>
+#include <QStringList>
 
 namespace zemorix::desktop {
 namespace {
@@ -55,6 +56,25 @@ void DesktopPreferences::SetMainWindowPlace(const WindowPlace& place) {
         settings_->remove(kPosition);
     }
     settings_->setValue(kMaximized, place.maximized);
+    settings_->sync();
+}
+
+std::vector<std::string> DesktopPreferences::Read(const std::string& list) const {
+    std::vector<std::string> lines;
+    const QStringList stored =
+        settings_->value(QStringLiteral("places/") + QString::fromStdString(list)).toStringList();
+    for (const QString& line : stored) {
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+void DesktopPreferences::Write(const std::string& list, const std::vector<std::string>& lines) {
+    QStringList stored;
+    for (const std::string& line : lines) {
+        stored << QString::fromStdString(line);
+    }
+    settings_->setValue(QStringLiteral("places/") + QString::fromStdString(list), stored);
     settings_->sync();
 }
 

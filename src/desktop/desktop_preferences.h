@@ -4,6 +4,10 @@
 #include <QSize>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "history/place_keeper.h"
 
 class QSettings;
 
@@ -20,14 +24,15 @@ struct WindowPlace {
 
 // What the desktop program remembers between runs, in the user's settings: the zoom of the
 // pages and the place of the main window. None of it is the model's: the model starts as it
-// always does, and what is remembered comes back as the user's own doing.
-class DesktopPreferences {
+// always does, and what is remembered comes back as the user's own doing. The lists the user
+// keeps (recent pages, favourites) are kept here for the model too.
+class DesktopPreferences : public history::PlaceKeeper {
   public:
     // The user's settings of the program.
     DesktopPreferences();
     // The settings in the file `path` (tests).
     explicit DesktopPreferences(const QString& path);
-    ~DesktopPreferences();
+    ~DesktopPreferences() override;
     DesktopPreferences(const DesktopPreferences&) = delete;
     DesktopPreferences& operator=(const DesktopPreferences&) = delete;
 
@@ -36,6 +41,10 @@ class DesktopPreferences {
 
     WindowPlace MainWindowPlace() const;
     void SetMainWindowPlace(const WindowPlace& place);
+
+    // The lists of places, under "places/NAME".
+    std::vector<std::string> Read(const std::string& list) const override;
+    void Write(const std::string& list, const std::vector<std::string>& lines) override;
 
   private:
     std::unique_ptr<QSettings> settings_;

@@ -34,6 +34,15 @@ DesktopSession::DesktopSession(std::string programFolder, DesktopPreferences* pr
 }
 
 DesktopSession::~DesktopSession() {
+    if (settleHook_ >= 0) {
+        boundary_.RemoveIdleHook(settleHook_);
+    }
+    historyButtons_.reset();
+    mouseActions_.reset();
+    if (program_ != nullptr) {
+        program_->Form1().StatusObserver = nullptr;
+    }
+    note_.reset();
     // The view lets go of the model's observers before the model goes.
     printer_.reset();
     view_.reset();
@@ -54,7 +63,7 @@ bool DesktopSession::Start(const FailureReporter& report) {
     program_ = std::make_unique<app::Program>(
         desktop_,
         [folder = programFolder_] { return store::MedicalDatabases::OpenInProgramFolder(folder); },
-        app::Program::ImageFolderIn(programFolder_));
+        app::Program::ImageFolderIn(programFolder_), preferences_);
     // The view exists before Load so that it mirrors every step of the start-up.
     view_ = std::make_unique<WindowView>(program_->Form1(), boundary_);
     view_->SetPreferences(preferences_);
@@ -69,6 +78,7 @@ bool DesktopSession::Start(const FailureReporter& report) {
         report(error.what());
         return false;
     }
+    AttachHistory();
     return true;
 }
 
@@ -91,6 +101,22 @@ void DesktopSession::Show() {
     if (preferences_ != nullptr) {
         view_->RestoreUserPlace(preferences_->MainWindowPlace());
     }
+}
+
+void DesktopSession::AttachHistory() {
+    mouseActions_ = std::make_unique<UserActions>(program_->Form1(), *view_, boundary_);
+    historyButtons_ = std::make_unique<HistoryButtons>(*view_, *mouseActions_);
+    note_ = std::make_unique<StatusNote>(*view_);
+    program_->Form1().StatusObserver = [this] {
+        note_->Show(QString::fromStdString(program_->Form1().Status()));
+    };
+    // Each delivered action ends with the model idle: the place the main window shows then is
+    // a step of back and forward.
+    settleHook_ = boundary_.AddIdleHook([this] {
+        if (program_ != nullptr) {
+            program_->Settle();
+        }
+    });
 }
 
 void DesktopSession::RememberPlace() {

@@ -9,9 +9,11 @@
 #include "desktop/command_menu.h"
 #include "desktop/delivery_boundary.h"
 #include "desktop/desktop_preferences.h"
+#include "desktop/history_buttons.h"
 #include "desktop/modal_dialog_host.h"
 #include "desktop/page_printer.h"
 #include "desktop/qt_clipboard.h"
+#include "desktop/status_note.h"
 #include "desktop/window_view.h"
 #include "forms/window.h"
 #include "shell/form1.h"
@@ -27,7 +29,8 @@ void ShowStartupFailure(const std::string& message);
 // The program as it runs: the desktop (screen, clipboard, modal dialogs), Form1 on the
 // databases in the program folder, and its view, with printing and the banner's menu added to
 // the main window. main() and the GUI tests set up through this one class. With preferences,
-// the page zoom and the place the user gave the main window are kept between runs.
+// the page zoom, the place the user gave the main window, the recent pages and the favourites
+// are kept between runs.
 class DesktopSession {
   public:
     using FailureReporter = std::function<void(const std::string& message)>;
@@ -45,6 +48,9 @@ class DesktopSession {
     void Show();
 
     shell::Form1& Form() { return program_->Form1(); }
+    app::Program& Program() { return *program_; }
+    // The note that tells what a command did (the favourite marked or unmarked).
+    StatusNote& Note() { return *note_; }
     WindowView& View() { return *view_; }
     // Printing and saving the page as PDF (Ctrl+P, Ctrl+Shift+S).
     PagePrinter& Printer() { return *printer_; }
@@ -56,6 +62,8 @@ class DesktopSession {
     void RememberPlace();
     // Printing, saving as PDF and the menu, in the main window.
     void AddMainWindowCommands();
+    // Back and forward, the recent pages and the status note, once the view exists.
+    void AttachHistory();
 
     std::string programFolder_;
     DesktopPreferences* preferences_;
@@ -67,6 +75,10 @@ class DesktopSession {
     std::unique_ptr<WindowView> view_;
     std::unique_ptr<PagePrinter> printer_;
     CommandMenu* menu_ = nullptr;  // a child of the view's banner
+    std::unique_ptr<UserActions> mouseActions_;
+    std::unique_ptr<HistoryButtons> historyButtons_;
+    std::unique_ptr<StatusNote> note_;
+    int settleHook_ = -1;
 };
 
 }  // namespace zemorix::desktop

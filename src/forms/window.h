@@ -130,6 +130,17 @@ class Window {
     // The window's own key commands; the program adds them before the window is shown.
     std::vector<Shortcut> Shortcuts;
 
+    // A short note to the user on what a command did ("已收藏：…"): the view shows it for a
+    // moment; each note is told, even one with the same text as the last.
+    const std::string& Status() const { return status_; }
+    void SetStatus(std::string status) {
+        status_ = std::move(status);
+        if (StatusObserver) {
+            StatusObserver();
+        }
+    }
+    std::function<void()> StatusObserver;
+
     // Window events.
     std::function<void()> ResizeEvent;
     std::function<void()> MouseMove;
@@ -142,6 +153,7 @@ class Window {
     std::string name_;
     Desktop& desktop_;
     std::string caption_;
+    std::string status_;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

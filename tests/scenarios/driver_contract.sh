@@ -71,6 +71,20 @@ expect "failed query in Form2" 0 "（integer overflow）" \
     'click Label5\ntype Form2.Text2 阿司匹林\nclick Form2.Picture3\nprint Forms\n' "$work/broken03"
 grep -q "Forms = Form1 Form2" "$work/out" || { echo "FAIL Form2 did not stay open"; failures=$((failures + 1)); }
 
+# --places FILE keeps the favourites and recent pages from one run to the next.
+places="$work/places.txt"
+printf 'click Label1\nshortcut Form1 Ctrl+D\n' > "$work/script"
+"$drive" --db "$work/DB" --places "$places" "$work/script" > "$work/out" 2>&1
+printf 'shortcut Form1 Ctrl+Shift+D\nprint Form6.List1.ListCount\nkey Form6.List1 Enter\nprint Text12\nshortcut Form1 Ctrl+H\nprint Form5.List1.ListCount\n' > "$work/script"
+"$drive" --db "$work/DB" --places "$places" "$work/script" > "$work/out" 2>&1
+if ! diff <(printf 'Form6.List1.ListCount = 1\nText12 = 1\nForm5.List1.ListCount = 1\n') "$work/out"; then
+    echo "FAIL --places: the second run did not find the first run's favourite"
+    failures=$((failures + 1))
+fi
+"$drive" --db "$work/DB" --places > "$work/out" 2>&1
+[ $? -eq 2 ] && grep -q "usage:" "$work/out" ||
+    { echo "FAIL --places without a file"; failures=$((failures + 1)); }
+
 # --help lists every command the driver runs, and is no error.
 if help=$("$drive" --help); then
     for command in click dblclick select type key focus hover press resize minimize restore \

@@ -22,12 +22,12 @@ std::string FixtureDatabases(const std::string& name) {
     return built[name] = folder.string();
 }
 
-LoadedForm::LoadedForm(const std::string& databaseFolder) {
+LoadedForm::LoadedForm(const std::string& databaseFolder, history::PlaceKeeper* keeper) {
     desktop.clipboard = &clipboard;
     desktop.modalHost = &windows;
-    program = std::make_unique<app::Program>(desktop, [databaseFolder] {
-        return store::MedicalDatabases::OpenInFolder(databaseFolder);
-    });
+    program = std::make_unique<app::Program>(
+        desktop, [databaseFolder] { return store::MedicalDatabases::OpenInFolder(databaseFolder); },
+        "", keeper);
     form = &program->Form1();
     windows.OpenMain(*form);
 }

@@ -18,7 +18,8 @@ std::string FixtureDatabases(const std::string& name);
 // A loaded main window on a database folder, on the headless desktop; the secondary windows
 // open in front of it as in the script driver.
 struct LoadedForm {
-    explicit LoadedForm(const std::string& databaseFolder);
+    // `keeper`: where the recent pages and favourites are kept (nullptr: in memory).
+    explicit LoadedForm(const std::string& databaseFolder, history::PlaceKeeper* keeper = nullptr);
     forms::MemoryClipboard clipboard;
     drive::WindowStack windows;
     forms::Desktop desktop;

@@ -1,5 +1,5 @@
-// zemorix-drive [--db DIR] [SCRIPT] | --help: runs a script of user actions against the windows,
-// headless, on real databases, and prints what the controls hold.
+// zemorix-drive [--db DIR] [--places FILE] [SCRIPT] | --help: runs a script of user actions against
+// the windows, headless, on real databases, and prints what the controls hold.
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "drive/script_driver.h"
+#include "history/place_keeper.h"
 #include "store/store_error.h"
 
 namespace {
@@ -33,6 +34,7 @@ std::string FolderAbove(const std::string& folder) {
 int main(int argc, char** argv) {
     std::optional<std::string> databaseFolder;
     std::optional<std::string> scriptPath;
+    std::optional<std::string> placesPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" && argc == 2) {
@@ -46,10 +48,12 @@ int main(int argc, char** argv) {
                 std::cerr << "zemorix-drive: --db needs a folder name\n";
                 return 2;
             }
+        } else if (arg == "--places" && i + 1 < argc && !placesPath && argv[i + 1][0] != '\0') {
+            placesPath = argv[++i];
         } else if (!scriptPath && !arg.empty() && arg.rfind("--", 0) != 0) {
             scriptPath = arg;
         } else {
-            std::cerr << "usage: zemorix-drive [--db DIR] [SCRIPT]\n";
+            std::cerr << "usage: zemorix-drive [--db DIR] [--places FILE] [SCRIPT]\n";
             return 2;
         }
     }
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
     desktop.clipboard = &clipboard;
     desktop.modalHost = &windows;
     const std::string programFolder = ProgramFolder();
+    // The recent pages and the favourites: in the file given, else for this run only.
+    std::optional<zemorix::history::FilePlaceKeeper> placeFile;
+    if (placesPath) {
+        placeFile.emplace(*placesPath);
+    }
     // With --db, the folder that holds DIR stands for the program folder.
     const std::string imageFolder = zemorix::app::Program::ImageFolderIn(
         databaseFolder ? FolderAbove(*databaseFolder) : programFolder);
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
                        ? zemorix::store::MedicalDatabases::OpenInFolder(*databaseFolder)
                        : zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder);
         },
-        imageFolder);
+        imageFolder, placeFile ? &*placeFile : nullptr);
     try {
         // The blank page counts as loaded at once; the window then becomes active.
         windows.OpenMain(program.Form1());

@@ -70,7 +70,9 @@ ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipbo
     for (forms::Window* window :
          {static_cast<forms::Window*>(&form1_), static_cast<forms::Window*>(&program_.Form2()),
           static_cast<forms::Window*>(&program_.Form3()),
-          static_cast<forms::Window*>(&program_.Form4())}) {
+          static_cast<forms::Window*>(&program_.Form4()),
+          static_cast<forms::Window*>(&program_.Form5()),
+          static_cast<forms::Window*>(&program_.Form6())}) {
         watched_.emplace_back(window, window->FocusObserver);
         window->FocusObserver = [this, before = window->FocusObserver] {
             tabFocused_ = nullptr;
@@ -119,6 +121,10 @@ void ScriptDriver::RunLine(const std::string& text) {
     }
     ScriptLine words(line);
     Execute(words);
+    // As the desktop does once an action has been delivered: a list window that closed itself
+    // leaves, and the main window's place is recorded for back and forward.
+    Perform([this] { windows_.CloseUnloaded(); });
+    program_.Settle();
 }
 
 void ScriptDriver::Perform(const std::function<void()>& action) {
@@ -144,6 +150,12 @@ forms::Window& ScriptDriver::WindowNamed(const std::string& name) {
     }
     if (name == "Form4") {
         return program_.Form4();
+    }
+    if (name == "Form5") {
+        return program_.Form5();
+    }
+    if (name == "Form6") {
+        return program_.Form6();
     }
     throw ScriptError("unknown window " + name);
 }
@@ -454,6 +466,8 @@ void ScriptDriver::PrintWindowProperty(const std::string& name, forms::Window& w
                                        const std::string& property) {
     if (property == "Caption") {
         Line(name, window.Caption());
+    } else if (property == "Status") {
+        Line(name, window.Status());
     } else if (property == "Width") {
         Line(name, std::to_string(window.Width()));
     } else if (property == "Height") {

@@ -43,6 +43,18 @@ void WindowStack::CloseFront() {
     const Open closing = open_.back();
     open_.pop_back();
     closing.window->Unload();
+    Closed(closing);
+}
+
+void WindowStack::CloseUnloaded() {
+    while (open_.size() > 1 && !open_.back().window->Visible()) {
+        const Open closing = open_.back();
+        open_.pop_back();
+        Closed(closing);
+    }
+}
+
+void WindowStack::Closed(const Open& closing) {
     // The window behind comes to the front even when the rest of the handler fails.
     auto activateBehind = [this] {
         if (!open_.empty()) {

@@ -21,6 +21,9 @@ class WindowStack : public forms::ModalHost {
     // Closes the window in front: its unload, then the rest of the handler that opened it;
     // the window behind it comes to the front again.
     void CloseFront();
+    // A window in front that the model itself has unloaded (hidden) leaves the stack, and the
+    // rest of the handler that opened it runs, as the desktop's modal host does.
+    void CloseUnloaded();
 
     bool IsOpen(const forms::Window& window) const;
     // The window in front; nullptr when every window is closed.
@@ -35,6 +38,9 @@ class WindowStack : public forms::ModalHost {
     };
     // Load, then the blank page arrives at once, then the window comes to the front.
     static void LoadAndActivate(forms::Window& window);
+    // After `closing` has left the stack: the rest of its opener's handler, then the window
+    // behind comes to the front.
+    void Closed(const Open& closing);
 
     std::vector<Open> open_;
 };

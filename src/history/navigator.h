@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/place.h"
+#include "history/place_keeper.h"
+
+namespace zemorix::shell {
+class Form1;
+}
+
+namespace zemorix::history {
+
+// The way the user went in the main window, as a browser keeps it: every place opened is a
+// step; back and forward move along the steps by replaying them; opening something new after
+// going back drops the steps ahead. Beside it, the recent pages (the last 100 places opened,
+// newest first) and the favourites (what the user marked), both kept by a PlaceKeeper between
+// runs.
+class Navigator {
+  public:
+    static constexpr size_t kMostRecent = 100;
+    // The steps kept for back and forward; the oldest go first.
+    static constexpr size_t kMostSteps = 500;
+    // The names of the lists in the keeper.
+    static constexpr const char* kRecentList = "recent";
+    static constexpr const char* kFavouriteList = "favourites";
+
+    Navigator(shell::Form1& form, PlaceKeeper& keeper);
+    Navigator(const Navigator&) = delete;
+    Navigator& operator=(const Navigator&) = delete;
+
+    // The special-population window's pages, which the main window does not hold: the page it
+    // shows (none while it is closed or shows no search), and how it opens on a place again.
+    struct PopulationPages {
+        std::function<std::optional<Place>()> shown;
+        std::function<void(const Place&)> open;
+    };
+    void SetPopulationPages(PopulationPages pages) { population_ = std::move(pages); }
+
+    // A user action has finished: when the main window shows a place other than the step
+    // it stands on, that place is a new step and the newest recent page.
+    void Settle();
+
+    // Alt+Left, Alt+Right: the step before or after, replayed; past either end, nothing.
+    void Back();
+    void Forward();
+    bool CanGoBack() const { return at_ > 0; }
+    bool CanGoForward() const { return at_ + 1 < steps_.size(); }
+
+    // Opens `place` as a new step (from the recent pages or the favourites).
+    void Open(const Place& place);
+
+    // Ctrl+D: marks what the main window shows as a favourite, or unmarks it when it is one;
+    // returns what was done, in the user's words.
+    std::string ToggleFavourite();
+
+    const std::vector<Place>& Recent() const { return recent_; }
+    const std::vector<Place>& Favourites() const { return favourites_; }
+    void RemoveRecent(size_t index);
+    void RemoveFavourite(size_t index);
+
+  private:
+    // A new step and the newest recent page, unless the window stands on that step.
+    void Record(const Place& place);
+    // Reaches `place` through the window that shows it.
+    void Reach(const Place& place);
+    // The main window shows the page of its place (mainPage_).
+    void MainReached();
+    void Replay(size_t step);
+    void Keep(const char* list, const std::vector<Place>& places);
+    std::vector<Place> Read(const char* list) const;
+
+    shell::Form1& form_;
+    PlaceKeeper& keeper_;
+    std::vector<Place> steps_;
+    // The step the window stands on; steps_.size() when there is none.
+    size_t at_ = 0;
+    std::vector<Place> recent_;
+    std::vector<Place> favourites_;
+    PopulationPages population_;
+    // What each window showed when the last action ended: a step is recorded when one of them
+    // shows something else, not when the user merely comes back to the main window.
+    std::optional<Place> lastMain_;
+    std::optional<Place> lastPopulation_;
+    // The main window's page when its place was last reached, and whether another page (the
+    // list of keys) has replaced it since: that page is no record, and back shows the record.
+    std::string mainPage_;
+    bool otherPage_ = false;
+};
+
+}  // namespace zemorix::history

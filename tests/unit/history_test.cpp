@@ -1,0 +1,158 @@
+// The places of the main window as the user's settings keep them, and the recent pages and
+// favourites kept between runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "history/navigator.h"
+#include "history/place.h"
+#include "history/place_keeper.h"
+#include "test_databases.h"
+
+namespace zemorix {
+namespace {
+
+using history::Decode;
+using history::Encode;
+using history::Place;
+
+std::string TempFile(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() / "zemorix_history_test";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / name;
+    std::filesystem::remove(path);
+    return path.string();
+}
+
+TEST(PlaceText, RoundTripsEveryFieldAndAwkwardText) {
+    Place search;
+    search.module = 0;
+    search.key = "a\tb\\c\nd\re 'x' [y]";
+    search.resultTab = 2;
+    search.resultRow = 7;
+    search.result = "阿莫西林胶囊(安莫欣)";
+    search.fullPage = true;
+    search.insertTab = 3;
+    Place drug;
+    drug.module = 2;
+    drug.choice = 21;
+    drug.itemRow = 0;
+    drug.item = "0.9%氯化钠注射液";
+    drug.insertTab = 0;
+    Place population;
+    population.module = history::kPopulationPage;
+    population.choice = 2;
+    population.item = " 阿莫西林 ";
+    population.result = "老人用药";
+    for (const Place& place : {search, drug, population, Place{}}) {
+        const std::string line = Encode(place);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        if (place.module < 0) {
+            EXPECT_FALSE(Decode(line).has_value());  // no module: not a place
+        } else {
+            EXPECT_EQ(Decode(line), place) << line;
+        }
+    }
+}
+
+TEST(PlaceText, RefusesWhatIsNotAPlace) {
+    const std::string good = Encode(Place{2, 1, 3, "药", "", 0, -1, "", false, 1});
+    ASSERT_TRUE(Decode(good).has_value());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string line = good;
+        line.replace(line.find(from), from.size(), to);
+        return line;
+    };
+    for (const std::string& line : {
+             std::string(), std::string("place1"), replaced("place1", "place2"),  // another form
+             good + "\textra",                 // a field too many
+             replaced("\t2\t", "\t9\t"),       // no such module
+             replaced("\t2\t", "\t4\t"),       // the article list opens nothing
+             replaced("\t2\t", "\t2x\t"),      // not a number
+             replaced("\t1\t3\t", "\t1\t\t"),  // an empty number
+             replaced("药", "药\\q"),          // a broken escape
+             good + "\\",                      // an escape cut off
+             replaced("\t0\t1", "\t0\t4"),     // no fifth insert tab
+         }) {
+        EXPECT_FALSE(Decode(line).has_value()) << line;
+    }
+}
+
+TEST(FilePlaceKeeper, KeepsListsBetweenRuns) {
+    const std::string path = TempFile("places.txt");
+    {
+        history::FilePlaceKeeper missing(path);
+        EXPECT_TRUE(missing.Read("recent").empty());
+        missing.Write("recent", {"one", "two"});
+        missing.Write("favourites", {});
+        missing.Write("recent", {"three"});
+        missing.Write("favourites", {"four"});
+    }
+    history::FilePlaceKeeper again(path);
+    EXPECT_EQ(again.Read("recent"), std::vector<std::string>{"three"});
+    EXPECT_EQ(again.Read("favourites"), std::vector<std::string>{"four"});
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+
+    // Written by hand with CR LF line ends; lines before the first list are no list's.
+    std::ofstream(path) << "stray\r\n[recent]\r\nfive\r\n\r\n[favourites]\r\n";
+    history::FilePlaceKeeper edited(path);
+    EXPECT_EQ(edited.Read("recent"), std::vector<std::string>{"five"});
+    EXPECT_TRUE(edited.Read("favourites").empty());
+}
+
+// A favourite and the recent pages survive a new start on the same file, and the favourite
+// opens its page.
+TEST(Navigator, FavouritesAndRecentPagesSurviveARestart) {
+    const std::string databases = testing::FixtureDatabases("history");
+    const std::string path = TempFile("restart.txt");
+    std::string page;
+    {
+        history::FilePlaceKeeper keeper(path);
+        testing::LoadedForm loaded(databases, &keeper);
+        loaded.form->Label3.UserClick();
+        loaded.form->List6.UserSelect(1);
+        loaded.program->Settle();
+        page = loaded.form->WebBrowser1.Html();
+        ASSERT_EQ(loaded.program->Navigator().ToggleFavourite(),
+                  "已收藏：阿司匹林肠溶片(百安宁)（药品）");
+        loaded.form->Label1.UserClick();
+        loaded.program->Settle();
+    }
+    history::FilePlaceKeeper keeper(path);
+    testing::LoadedForm loaded(databases, &keeper);
+    history::Navigator& navigator = loaded.program->Navigator();
+    ASSERT_EQ(navigator.Favourites().size(), 1u);
+    ASSERT_EQ(navigator.Recent().size(), 2u);
+    EXPECT_EQ(history::TitleOf(navigator.Recent()[0]), "【疾病】高血压病");
+    navigator.Open(navigator.Favourites()[0]);
+    EXPECT_EQ(loaded.form->Text12.Text(), "2");
+    EXPECT_EQ(loaded.form->List6.ListIndex(), 1);
+    EXPECT_EQ(loaded.form->WebBrowser1.Html(), page);
+    // Opening it is a step: back goes nowhere before it in this run.
+    EXPECT_FALSE(navigator.CanGoBack());
+}
+
+TEST(Navigator, KeepsTheLastHundredPagesNewestFirst) {
+    history::MemoryPlaceKeeper keeper;
+    testing::LoadedForm loaded(testing::FixtureDatabases("history"), &keeper);
+    for (int i = 0; i < 105; ++i) {
+        loaded.form->Text1.SetText("词" + std::to_string(i));
+        loaded.form->Label11.UserClick();
+        loaded.program->Settle();
+    }
+    const auto& recent = loaded.program->Navigator().Recent();
+    ASSERT_EQ(recent.size(), history::Navigator::kMostRecent);
+    EXPECT_EQ(recent.front().key, "词104");
+    EXPECT_EQ(recent.back().key, "词5");
+    EXPECT_EQ(keeper.Read(history::Navigator::kRecentList).size(), 100u);
+    // The same place again moves to the front rather than being listed twice.
+    loaded.form->Text1.SetText("词50");
+    loaded.form->Label11.UserClick();
+    loaded.program->Settle();
+    EXPECT_EQ(recent.size(), 100u);
+    EXPECT_EQ(recent.front().key, "词50");
+}
+
+}  // namespace
+}  // namespace zemorix
