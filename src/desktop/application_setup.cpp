@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <filesystem>
 
+#include "desktop/composition.h"
+
 namespace zemorix::desktop {
 namespace {
 
@@ -51,6 +53,7 @@ void SetUpApplication(QApplication& application) {
     QCoreApplication::setApplicationName(QStringLiteral("zemorix"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
     LoadQtTranslations(application);
+    ChooseComposition();
 }
 
 bool LoadQtTranslations(QApplication& application) {

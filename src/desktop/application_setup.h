@@ -18,7 +18,7 @@ inline constexpr const char* kDesktopEntryName = "zemorix";
 void PrepareProcess();
 
 // What the application needs once it exists: its names (for the user's settings and the
-// desktop entry) and Qt's own texts in Chinese.
+// desktop entry), Qt's own texts in Chinese, and how its windows are composed.
 void SetUpApplication(QApplication& application);
 
 // Loads Qt's own translations (the line edit's menu, the message boxes' buttons) for the

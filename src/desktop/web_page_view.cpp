@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QMetaObject>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -112,6 +113,32 @@ void WebPageView::StartBlank() {
 void WebPageView::WritePage(const std::string& page) {
     const std::optional<std::string> notice = shell::OversizedPageNotice(page);
     QString script = DocumentWriteScript(notice ? *notice : page) + ReadingStyleScript();
+    if (holding_) {
+        held_ = std::move(script);
+        return;
+    }
+    Dispatch(std::move(script));
+}
+
+void WebPageView::HoldWrites() {
+    if (holding_) {
+        return;
+    }
+    holding_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ReleaseWrites(); }, Qt::QueuedConnection);
+}
+
+void WebPageView::ReleaseWrites() {
+    holding_ = false;
+    if (held_) {
+        QString script = std::move(*held_);
+        held_.reset();
+        Dispatch(std::move(script));
+    }
+}
+
+void WebPageView::Dispatch(QString script) {
     if (!blankLoaded_) {
         // Only the last page written shows; the earlier ones would only delay it.
         pendingScripts_.assign(1, std::move(script));
@@ -130,6 +157,7 @@ void WebPageView::Send(const QString& script) {
     shown_ = script;
     queued_.reset();
     writing_ = true;
+    ++writesSent_;
     const int serial = ++writeSerial_;
     writeClock_.start();
     watchdog_.start(layoutBoundMs_);
@@ -188,6 +216,8 @@ void WebPageView::OnRendererEnded() {
 
 void WebPageView::RunProgramScript(const QString& script,
                                    const std::function<void(const QVariant&)>& done) {
+    // A script of the program acts on the page written before it.
+    ReleaseWrites();
     page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
 }
 

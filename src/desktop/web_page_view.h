@@ -42,10 +42,19 @@ class WebPageView : public QWebEngineView {
     bool BlankLoaded() const { return blankLoaded_; }
     // Replaces the page's content by `page`.
     void WritePage(const std::string& page);
+    // While held, a page written waits, and only the last one goes to the engine on release:
+    // an action that writes its page twice (emptied, then filled) costs the engine one write
+    // and the screen one frame. A hold left by mistake ends when the event loop next turns.
+    void HoldWrites();
+    void ReleaseWrites();
+    // How many page writes have gone to the engine so far.
+    int WritesSent() const { return writesSent_; }
     // How long a page may take to be written and laid out (4 s unless a test shortens it).
     void SetLayoutBound(int milliseconds) { layoutBoundMs_ = milliseconds; }
     // Whether a page write is still on its way to the engine (waiting, running or queued).
-    bool Writing() const { return writing_ || queued_.has_value() || !pendingScripts_.empty(); }
+    bool Writing() const {
+        return writing_ || queued_.has_value() || held_.has_value() || !pendingScripts_.empty();
+    }
 
     // Scrolls the page by one screenful: down for `pages` > 0, up for `pages` < 0.
     void ScrollPages(int pages);
@@ -77,6 +86,8 @@ class WebPageView : public QWebEngineView {
 
   private:
     void OnLoadFinished();
+    // Sends the write script of a page, or keeps it until the engine is ready for it.
+    void Dispatch(QString script);
     // Runs the write of a page (a write script) and watches that it ends within the bound.
     void Send(const QString& script);
     void OnWritten(int serial);
@@ -92,10 +103,13 @@ class WebPageView : public QWebEngineView {
     // The page write running in the engine, and the next one waiting for it.
     bool writing_ = false;
     int writeSerial_ = 0;
+    int writesSent_ = 0;
     QElapsedTimer writeClock_;
     QString shown_;  // the write script of the page the view shows or is writing
     std::optional<QString> queued_;
-    QString slowNotice_;  // the write script of the notice for a page not laid out in time
+    bool holding_ = false;
+    std::optional<QString> held_;  // the last page written while held
+    QString slowNotice_;           // the write script of the notice for a page not laid out in time
     QTimer watchdog_;
     int layoutBoundMs_ = 4000;
     bool restarting_ = false;

@@ -45,7 +45,11 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
     setPalette(palette);
     setAutoFillBackground(true);
 
-    idleHook_ = boundary_.AddIdleHook([this] { MirrorPutOffRows(); });
+    idleHook_ = boundary_.AddIdleHook([this] {
+        // The page first: the engine writes it while the lists take their rows.
+        ReleasePageWrites();
+        MirrorPutOffRows();
+    });
     BuildWidgets();
     MirrorStacking();
     window_.Observer = [this] { MirrorWindow(); };
@@ -98,8 +102,11 @@ void WindowView::BuildWidgets() {
         }
         QWidget* widget = AdapterOf(*control).CreateWidget(*control, parent);
         widgets_[control] = widget;
-        if (auto* page = qobject_cast<WebPageView*>(widget); page != nullptr && !webBrowser_) {
-            webBrowser_ = page;
+        if (auto* page = qobject_cast<WebPageView*>(widget); page != nullptr) {
+            pages_.push_back(page);
+            if (webBrowser_ == nullptr) {
+                webBrowser_ = page;
+            }
         }
         controlInput_.Attach(*control, *widget);
         {
@@ -149,6 +156,10 @@ void WindowView::Mirror(forms::Control& control, forms::Property property) {
         if (PutOffRows(control, *widget, property)) {
             return;
         }
+        if (auto* page = qobject_cast<WebPageView*>(widget);
+            page != nullptr && boundary_.ModelRunning()) {
+            page->HoldWrites();  // the last page of the action is written once it returns
+        }
         DeliveryBoundary::Scope scope(boundary_);
         MirrorProperty(control, *widget, property);
         if (property == forms::Property::ToolTipText) {
@@ -174,6 +185,12 @@ bool WindowView::PutOffRows(forms::Control& control, const QWidget& widget,
     }
     rowsPutOff_.push_back(&control);
     return true;
+}
+
+void WindowView::ReleasePageWrites() {
+    for (WebPageView* page : pages_) {
+        page->ReleaseWrites();
+    }
 }
 
 void WindowView::MirrorPutOffRows() {

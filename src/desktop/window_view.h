@@ -98,12 +98,15 @@ class WindowView : public QWidget {
     // mirrored once, when the model has returned. Returns whether this change waits for that.
     bool PutOffRows(forms::Control& control, const QWidget& widget, forms::Property property);
     void MirrorPutOffRows();
+    // Sends the page writes held while the model ran.
+    void ReleasePageWrites();
 
     forms::Window& window_;
     DeliveryBoundary& boundary_;
     WindowRole role_;
     std::unordered_map<const forms::Control*, QWidget*> widgets_;
     WebPageView* webBrowser_ = nullptr;
+    std::vector<WebPageView*> pages_;  // every web view of the window
     bool closing_ = false;
     UserActions actions_;
     WindowDrag drag_;

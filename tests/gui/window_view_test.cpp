@@ -215,6 +215,31 @@ TEST_F(WindowViewTest, AListRefilledByAHandlerShowsWhatTheHandlerLeft) {
     EXPECT_EQ(rows.currentRow(), 4);
 }
 
+// A handler that writes the page twice (emptied, then written, as every page is): the engine
+// gets one write, the last, and the page shows it once the click has returned. A page written
+// outside a handler's run goes to the engine at once.
+TEST_F(WindowViewTest, APageWrittenTwiceByAHandlerReachesTheEngineOnce) {
+    auto& page = *qobject_cast<WebPageView*>(view_->WidgetOf(main_.Page));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.BlankLoaded(); }, kPatienceMs));
+    const int sentBefore = page.WritesSent();
+    main_.Title.Click = [this] {
+        for (const char* html : {"<p>第一页</p>", "<p>第二页</p>"}) {
+            main_.Page.DocumentOpen();
+            main_.Page.DocumentWrite(html);
+        }
+    };
+    QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
+    EXPECT_TRUE(page.Writing());
+    EXPECT_TRUE(PageShowsIn(page, QStringLiteral("第二页")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Writing(); }, kPatienceMs));
+    EXPECT_EQ(page.WritesSent() - sentBefore, 1);
+
+    main_.Page.DocumentOpen();
+    main_.Page.DocumentWrite("<p>第三页</p>");
+    EXPECT_TRUE(page.Writing());
+    EXPECT_TRUE(PageShowsIn(page, QStringLiteral("第三页")));
+}
+
 TEST_F(WindowViewTest, ShowsAnyWindowThroughItsControls) {
     EXPECT_EQ(view_->windowTitle(), QStringLiteral("主窗口"));
     EXPECT_EQ(view_->size(), QSize(Pixels(9000 - 120), Pixels(7500 - 450)));
