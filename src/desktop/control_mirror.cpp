@@ -148,6 +148,14 @@ void MirrorItems(const forms::Control& control, QWidget& widget) {
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         MirrorRows(*combo, ItemsOf(control));
     } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+        if (!control.Visible()) {
+            // A hidden list (the drugs' ids beside their names) is never seen: its rows are
+            // mirrored when it is shown, not refilled on every search. Dropped, not left stale.
+            if (list->count() > 0) {
+                list->clear();
+            }
+            return;
+        }
         ListWidgetRows rows{*list};
         MirrorRows(rows, ItemsOf(control));
         // Laid out now rather than on the view's next timer, so that the rows come with the
@@ -279,6 +287,10 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
             MirrorValue(control, widget);
             break;
         case Property::Visible:
+            if (control.Visible() && qobject_cast<QListWidget*>(&widget) != nullptr) {
+                MirrorItems(control, widget);  // its rows were left out while it was hidden
+                MirrorListIndex(control, widget);
+            }
             widget.setVisible(control.Visible());
             break;
         case Property::Enabled:
