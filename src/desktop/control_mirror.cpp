@@ -31,6 +31,9 @@ QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Set on a list widget whose rows were left out while its control was hidden.
+constexpr const char* kRowsLeftOut = "zemorixRowsLeftOut";
+
 template <typename List>
 void MirrorRows(List& list, const std::vector<std::string>& items) {
     const int have = list.count();
@@ -149,13 +152,15 @@ void MirrorItems(const forms::Control& control, QWidget& widget) {
         MirrorRows(*combo, ItemsOf(control));
     } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
         if (!control.Visible()) {
-            // A hidden list (the drugs' ids beside their names) is never seen: its rows are
-            // mirrored when it is shown, not refilled on every search. Dropped, not left stale.
+            // A hidden list (a result tab not chosen, the drugs' ids beside their names) is not
+            // seen: its rows are built when it is shown, not on every refill. Dropped, not stale.
             if (list->count() > 0) {
                 list->clear();
             }
+            list->setProperty(kRowsLeftOut, true);
             return;
         }
+        list->setProperty(kRowsLeftOut, false);
         ListWidgetRows rows{*list};
         MirrorRows(rows, ItemsOf(control));
         // Laid out now rather than on the view's next timer, so that the rows come with the
@@ -287,8 +292,8 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
             MirrorValue(control, widget);
             break;
         case Property::Visible:
-            if (control.Visible() && qobject_cast<QListWidget*>(&widget) != nullptr) {
-                MirrorItems(control, widget);  // its rows were left out while it was hidden
+            if (control.Visible() && widget.property(kRowsLeftOut).toBool()) {
+                MirrorItems(control, widget);
                 MirrorListIndex(control, widget);
             }
             widget.setVisible(control.Visible());

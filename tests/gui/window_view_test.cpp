@@ -215,6 +215,31 @@ TEST_F(WindowViewTest, AListRefilledByAHandlerShowsWhatTheHandlerLeft) {
     EXPECT_EQ(rows.currentRow(), 4);
 }
 
+// A hidden list (ids kept beside the names shown) is refilled without building its rows; shown,
+// it has the model's rows and chosen row, whether the change came in a handler or outside one.
+TEST_F(WindowViewTest, AHiddenListGetsItsRowsWhenShown) {
+    auto& rows = *qobject_cast<QListWidget*>(view_->WidgetOf(main_.Rows));
+    main_.Title.Click = [this] {
+        main_.Rows.SetVisible(false);
+        main_.Rows.Clear();
+        for (const char* row : {"子", "丑", "寅", "卯"}) {
+            main_.Rows.AddItem(row);
+        }
+        main_.Rows.SetListIndex(3);
+    };
+    QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
+    EXPECT_FALSE(rows.isVisible());
+    EXPECT_EQ(rows.count(), 0) << "a hidden list keeps no stale rows";
+
+    main_.Rows.AddItem("辰");
+    main_.Rows.SetListIndex(1);
+    main_.Rows.SetVisible(true);
+    ASSERT_EQ(rows.count(), 5);
+    EXPECT_EQ(rows.item(4)->text(), QStringLiteral("辰"));
+    EXPECT_EQ(rows.currentRow(), 1);
+    EXPECT_TRUE(rows.isVisible());
+}
+
 // A handler that writes the page twice (emptied, then written, as every page is): the engine
 // gets one write, the last, and the page shows it once the click has returned. A page written
 // outside a handler's run goes to the engine at once.
