@@ -37,6 +37,7 @@ DesktopSession::~DesktopSession() {
     if (settleHook_ >= 0) {
         boundary_.RemoveIdleHook(settleHook_);
     }
+    memoryReturn_.reset();
     historyButtons_.reset();
     mouseActions_.reset();
     if (program_ != nullptr) {
@@ -117,6 +118,7 @@ void DesktopSession::AttachHistory() {
             program_->Settle();
         }
     });
+    memoryReturn_ = std::make_unique<MemoryReturn>(boundary_);
 }
 
 void DesktopSession::RememberPlace() {

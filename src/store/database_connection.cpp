@@ -142,7 +142,7 @@ void Execute(sqlite3* db, const std::string& path, const char* sql) {
 // ones, while three caches of 32 MB made most of the program's own memory.
 long CacheKibibytes(sqlite3* db) {
     constexpr long kWholeUpTo = 16 * 1024;
-    constexpr long kLarge = 8 * 1024;
+    constexpr long kLarge = 4 * 1024;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
