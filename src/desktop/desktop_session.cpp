@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -102,6 +103,11 @@ void DesktopSession::Show() {
     if (preferences_ != nullptr) {
         view_->RestoreUserPlace(preferences_->MainWindowPlace());
     }
+    // The checks of the derived tables read the large files through: begun once the window is
+    // on screen, they leave both cores to the first frame.
+    constexpr int kChecksAfterShownMs = 500;
+    QTimer::singleShot(kChecksAfterShownMs, view_.get(),
+                       [this] { program_->Form1().Databases().StartDerivedChecks(); });
 }
 
 void DesktopSession::AttachHistory() {

@@ -256,10 +256,19 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
                                  std::to_string(CacheKibibytes(db_.get())) +
                                  "; PRAGMA temp_store = MEMORY; PRAGMA query_only = 1";
     Execute(db_.get(), path_, settings.c_str());
-    // Rows added or changed by another tool after the derived tables were written would be
-    // missing from them; checked once per open, beside start-up, before any query uses them.
-    derivedCurrent_ = CheckDerivedTablesInBackground(path_);
     statements_ = std::make_unique<StatementCache>(db_.get());
+}
+
+// Rows added or changed by another tool after the derived tables were written would be missing
+// from them; checked once per open, before any query uses them.
+void DatabaseConnection::StartDerivedCheck() const {
+    std::call_once(*derivedStarted_,
+                   [this] { derivedCurrent_ = CheckDerivedTablesInBackground(path_); });
+}
+
+const DerivedTablesCurrent& DatabaseConnection::DerivedCurrent() const {
+    StartDerivedCheck();
+    return derivedCurrent_.get();
 }
 
 std::string DatabaseConnection::Meta(const std::string& key) const {
