@@ -506,6 +506,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "window benchmark: %s\n", error.what());
                 failures = 1;
             }
+            // The memory is read as the user finds it after a pause: the program gives back
+            // what it freed once it has been idle a moment.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         });

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -37,6 +38,7 @@ DesktopSession::~DesktopSession() {
     if (settleHook_ >= 0) {
         boundary_.RemoveIdleHook(settleHook_);
     }
+    memoryReturn_.reset();
     historyButtons_.reset();
     mouseActions_.reset();
     if (program_ != nullptr) {
@@ -101,6 +103,11 @@ void DesktopSession::Show() {
     if (preferences_ != nullptr) {
         view_->RestoreUserPlace(preferences_->MainWindowPlace());
     }
+    // The checks of the derived tables read the large files through: begun once the window is
+    // on screen, they leave both cores to the first frame.
+    constexpr int kChecksAfterShownMs = 500;
+    QTimer::singleShot(kChecksAfterShownMs, view_.get(),
+                       [this] { program_->Form1().Databases().StartDerivedChecks(); });
 }
 
 void DesktopSession::AttachHistory() {
@@ -117,6 +124,7 @@ void DesktopSession::AttachHistory() {
             program_->Settle();
         }
     });
+    memoryReturn_ = std::make_unique<MemoryReturn>(boundary_);
 }
 
 void DesktopSession::RememberPlace() {

@@ -10,6 +10,7 @@
 #include "desktop/delivery_boundary.h"
 #include "desktop/desktop_preferences.h"
 #include "desktop/history_buttons.h"
+#include "desktop/memory_return.h"
 #include "desktop/modal_dialog_host.h"
 #include "desktop/page_printer.h"
 #include "desktop/qt_clipboard.h"
@@ -78,6 +79,7 @@ class DesktopSession {
     std::unique_ptr<UserActions> mouseActions_;
     std::unique_ptr<HistoryButtons> historyButtons_;
     std::unique_ptr<StatusNote> note_;
+    std::unique_ptr<MemoryReturn> memoryReturn_;
     int settleHook_ = -1;
 };
 

@@ -142,7 +142,7 @@ void Execute(sqlite3* db, const std::string& path, const char* sql) {
 // ones, while three caches of 32 MB made most of the program's own memory.
 long CacheKibibytes(sqlite3* db) {
     constexpr long kWholeUpTo = 16 * 1024;
-    constexpr long kLarge = 8 * 1024;
+    constexpr long kLarge = 4 * 1024;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
@@ -256,10 +256,19 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
                                  std::to_string(CacheKibibytes(db_.get())) +
                                  "; PRAGMA temp_store = MEMORY; PRAGMA query_only = 1";
     Execute(db_.get(), path_, settings.c_str());
-    // Rows added or changed by another tool after the derived tables were written would be
-    // missing from them; checked once per open, beside start-up, before any query uses them.
-    derivedCurrent_ = CheckDerivedTablesInBackground(path_);
     statements_ = std::make_unique<StatementCache>(db_.get());
+}
+
+// Rows added or changed by another tool after the derived tables were written would be missing
+// from them; checked once per open, before any query uses them.
+void DatabaseConnection::StartDerivedCheck() const {
+    std::call_once(*derivedStarted_,
+                   [this] { derivedCurrent_ = CheckDerivedTablesInBackground(path_); });
+}
+
+const DerivedTablesCurrent& DatabaseConnection::DerivedCurrent() const {
+    StartDerivedCheck();
+    return derivedCurrent_.get();
 }
 
 std::string DatabaseConnection::Meta(const std::string& key) const {

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "store/derived_check.h"
@@ -39,22 +40,31 @@ class DatabaseConnection {
     // True when the PINYIN indexes had to be rebuilt in an in-memory copy.
     bool RebuiltInMemory() const { return rebuiltInMemory_; }
 
+    // Starts the check of the derived tables against the rows the file holds, in the background
+    // (once; later calls do nothing). It reads the large tables through, so the desktop starts
+    // it once its window is on screen; the first query that needs its answer starts it anyway.
+    void StartDerivedCheck() const;
+
     // True when the search's character pairs were built from the rows the file holds now (their
-    // sources' fingerprints, checked from the open on); otherwise the search must not use them.
-    // Waits for the check when it has not finished yet.
-    bool SearchGramsCurrent() const { return derivedCurrent_.get().searchGrams; }
+    // sources' fingerprints); otherwise the search must not use them. Waits for the check when it
+    // has not finished yet.
+    bool SearchGramsCurrent() const { return DerivedCurrent().searchGrams; }
 
     // True when the drug list of an initial, ready in initial_list, was built from the rows the
     // file holds now with this program's name comparison. Waits for the check as above.
-    bool InitialListCurrent() const { return derivedCurrent_.get().initialList; }
+    bool InitialListCurrent() const { return DerivedCurrent().initialList; }
 
   private:
+    const DerivedTablesCurrent& DerivedCurrent() const;
+
     std::string name_;
     std::string path_;
     SqliteHandle db_;
     std::unique_ptr<StatementCache> statements_;  // after db_: finalized before it is closed
     bool rebuiltInMemory_ = false;
-    std::shared_future<DerivedTablesCurrent> derivedCurrent_;
+    // Held apart so that the connection stays movable.
+    std::unique_ptr<std::once_flag> derivedStarted_ = std::make_unique<std::once_flag>();
+    mutable std::shared_future<DerivedTablesCurrent> derivedCurrent_;
 };
 
 }  // namespace zemorix::store

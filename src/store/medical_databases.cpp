@@ -56,4 +56,11 @@ std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInFolder(
         ComposeConnectionStringIn(databaseFolder, Database::Info));
 }
 
+void MedicalDatabases::StartDerivedChecks() const {
+    for (const DatabaseConnection* connection :
+         {&DiseaseConnection, &DrugConnection, &InfoConnection}) {
+        connection->StartDerivedCheck();
+    }
+}
+
 }  // namespace zemorix::store

@@ -27,6 +27,10 @@ class MedicalDatabases {
     DatabaseConnection DrugConnection;
     DatabaseConnection InfoConnection;
 
+    // The three connections' checks of their derived tables
+    // (DatabaseConnection::StartDerivedCheck).
+    void StartDerivedChecks() const;
+
     const FieldDecoder& Decoder() const { return decoder_; }
 
   private:
