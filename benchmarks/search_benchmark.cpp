@@ -15,7 +15,8 @@
 
 #include "bench_setup.h"
 #include "search_forms_check.h"
-#include "store/sqlite_handles.h"
+#include "store/recordset.h"
+#include "store/store_error.h"
 
 namespace zemorix::bench {
 namespace {
@@ -289,29 +290,24 @@ const int kPlans[] = {
         [](Form1& f) { f.Label11.UserClick(); }),
 };
 
-// Every column of every row of a query, with the column names first.
+// Every column of every row of a query as the program reads it, with the column names first.
 std::vector<std::string> AllRows(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
-        return {std::string("error: ") + sqlite3_errmsg(db)};
-    }
-    store::StatementHandle statement(raw);
-    const int columns = sqlite3_column_count(raw);
     std::vector<std::string> rows(1);
-    for (int c = 0; c < columns; ++c) {
-        rows[0] += std::string(sqlite3_column_name(raw, c)) + "|";
-    }
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        std::string row;
-        for (int c = 0; c < columns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-            row +=
-                text != nullptr
-                    ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(raw, c))) + "\x1f"
-                    : std::string("\x1e");
+    try {
+        store::Recordset rs;
+        rs.Open(db, sql);
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            rows[0] += rs.FieldName(c) + "|";
         }
-        rows.push_back(std::move(row));
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            std::string row;
+            for (int c = 0; c < rs.FieldCount(); ++c) {
+                row += rs.IsNull(c) ? std::string("\x1e") : rs.Field(c) + "\x1f";
+            }
+            rows.push_back(std::move(row));
+        }
+    } catch (const store::QueryError& error) {
+        return {std::string("error: ") + error.what()};
     }
     return rows;
 }

@@ -3,41 +3,70 @@
 #include "store/database_connection.h"
 #include "store/gram_candidates.h"
 #include "store/initial_list.h"
+#include "store/narrow_rows.h"
 
 namespace zemorix::search {
 
-std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order) {
+std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
+                      std::string_view select) {
     // "limit -1" (no limit) keeps the inner order, which the engine would otherwise be free to
     // drop; "cross join" keeps the sorted keys as the outer loop.
     const std::string t(table);
-    return "select t.* from (select rowid as zemorix_key from " + t + " where " +
-           std::string(condition) + " order by " + std::string(order) +
+    return "select " + std::string(select) + " from (select rowid as zemorix_key from " + t +
+           " where " + std::string(condition) + " order by " + std::string(order) +
            " limit -1) as k cross join " + t + " as t on t.rowid = k.zemorix_key";
 }
 
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
-                        const std::vector<std::string_view>& columns, std::string_view key) {
+                        const std::vector<std::string_view>& columns, std::string_view key,
+                        std::string_view select) {
     const std::string candidates = store::GramCandidates(table, columns, key);
     if (candidates.empty()) {
-        return KeySorted(table, condition, order);
+        return KeySorted(table, condition, order, select);
     }
     return KeySorted(table, "rowid in (" + candidates + ") and (" + std::string(condition) + ")",
-                     order);
+                     order, select);
+}
+
+std::string QueryForms::SelectList(const store::DatabaseConnection& connection,
+                                   std::string_view table) {
+    // A disease's row holds several KB of texts on pages of their own; the search's lists read
+    // its name only. Drugs and articles are short rows: reading them whole costs less than
+    // looking a column up again.
+    if (table != "d_disease") {
+        return "t.*";
+    }
+    const store::StatementCache::Lease whole =
+        connection.Statements().Prepare("select * from " + std::string(table));
+    std::vector<std::string> columns;
+    for (int i = 0; i < sqlite3_column_count(whole.get()); ++i) {
+        columns.emplace_back(sqlite3_column_name(whole.get(), i));
+    }
+    const std::string narrow = store::NarrowSelectList("t", table, columns, {"id", "name", "py"});
+    return narrow.empty() ? "t.*" : narrow;
+}
+
+std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
+                                  std::string_view table, std::string_view condition,
+                                  std::string_view order) const {
+    return search::KeySorted(table, condition, order, SelectList(connection, table));
 }
 
 std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view table, std::string_view condition,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
-                                 std::string_view key) {
+                                 std::string_view key) const {
     // Drugs by name: by their names' ranks, where they are ready (the same order: equal ranks
     // exactly for names PINYIN finds equal, and the rows found in the same order).
     const std::string sortKey =
         table == "q_medicine" && order == "name" && connection.InitialListCurrent()
             ? std::string(store::kDrugNameRankKey)
             : std::string(order);
-    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, sortKey, columns, key)
-                                           : KeySorted(table, condition, sortKey);
+    const std::string select = SelectList(connection, table);
+    return connection.SearchGramsCurrent()
+               ? Prefiltered(table, condition, sortKey, columns, key, select)
+               : search::KeySorted(table, condition, sortKey, select);
 }
 
 }  // namespace zemorix::search

@@ -19,23 +19,32 @@ namespace zemorix::search {
 // sorted first, then the rows read by key in that order. Given the plain text, the engine's
 // sorter copies every column of every matching row (several KB for a disease) before the
 // first row comes back. Ties keep the order in which the rows are found, as they do in the
-// plain text.
-std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order);
+// plain text. `select` is the select list over the row `t` (store/narrow_rows.h).
+std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
+                      std::string_view select = "t.*");
 
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
 // names are tested by the condition, then sorted by key as above. Without candidates,
 // KeySorted alone.
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
-                        const std::vector<std::string_view>& columns, std::string_view key);
+                        const std::vector<std::string_view>& columns, std::string_view key,
+                        std::string_view select = "t.*");
 
-// Prefiltered where the database holds character pairs built from its current rows, else
-// KeySorted.
+// The forms on a connection: Prefiltered where the database holds character pairs built from its
+// current rows, else KeySorted; the rows of the diseases, whose long texts the lists never read,
+// given by the engine with the columns the lists read only (the others read when asked).
 class QueryForms {
   public:
+    std::string KeySorted(const store::DatabaseConnection& connection, std::string_view table,
+                          std::string_view condition, std::string_view order) const;
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
-                         const std::vector<std::string_view>& columns, std::string_view key);
+                         const std::vector<std::string_view>& columns, std::string_view key) const;
+
+  private:
+    static std::string SelectList(const store::DatabaseConnection& connection,
+                                  std::string_view table);
 };
 
 }  // namespace zemorix::search

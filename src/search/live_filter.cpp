@@ -60,10 +60,10 @@ void LiveFilter::FillSuggestions(const std::string& text) {
 
     for (const char* column : {"name", "py"}) {
         const std::string condition = std::string(column) + " like '" + t + "%'";
-        store::Recordset& rs =
-            f.Query().Run(f.Databases().DiseaseConnection,
-                          "select * from d_disease where " + condition + " order by " + column,
-                          KeySorted("d_disease", condition, column));
+        store::Recordset& rs = f.Query().Run(
+            f.Databases().DiseaseConnection,
+            "select * from d_disease where " + condition + " order by " + column,
+            forms_.KeySorted(f.Databases().DiseaseConnection, "d_disease", condition, column));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List1.AddItem(rs.Field("name"));
         }

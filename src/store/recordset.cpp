@@ -1,9 +1,11 @@
 #include "store/recordset.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "store/ascii_case.h"
 #include "store/engine_failure.h"
+#include "store/narrow_rows.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -16,6 +18,7 @@ void Recordset::Open(StatementCache& statements, const std::string& sql) {
     Close();
     StatementCache::Lease statement = statements.Prepare(sql);
     sqlite3* db = sqlite3_db_handle(statement.get());  // before the lease moves away
+    statements_ = &statements;
     Start(db, std::move(statement));
 }
 
@@ -35,12 +38,62 @@ void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {
     live_ = true;
     // The first row, so that the end of the set is known at once.
     const bool any = Step();
-    columns_ = std::move(columns);
+    MapColumns(std::move(columns));
     end_ = !any;
     if (!any) {
         count_ = 0;
     }
     open_ = true;
+}
+
+void Recordset::MapColumns(std::vector<std::string> resultColumns) {
+    if (std::optional<NarrowLayout> layout = ReadNarrowLayout(resultColumns)) {
+        columns_ = std::move(layout->columns);
+        at_ = std::move(layout->at);
+        laterTable_ = std::move(layout->table);
+        later_.assign(columns_.size(), LaterField());
+    } else {
+        columns_ = resultColumns;
+    }
+    resultColumns_ = std::move(resultColumns);
+}
+
+const Recordset::LaterField& Recordset::Later(int position) const {
+    LaterField& field = later_[static_cast<size_t>(position)];
+    if (field.read) {
+        return field;
+    }
+    sqlite3_int64 key = 0;
+    if (live_) {
+        key = sqlite3_column_int64(statement_.get(), 0);
+    } else {
+        const KeptRows::Field& kept = kept_->fields[next_ * resultColumns_.size()];
+        const char* text = kept_->text.data() + kept.offset;
+        std::from_chars(text, text + std::max(kept.length, 0L), key);
+    }
+    if (db_ == nullptr) {
+        throw QueryError("结果集已关闭，不能再读取第 " + std::to_string(position) + " 列。");
+    }
+    const std::string sql = LaterColumnQuery(laterTable_, columns_[static_cast<size_t>(position)]);
+    StatementCache::Lease lookup =
+        statements_ != nullptr ? statements_->Prepare(sql) : StatementCache::PrepareOnce(db_, sql);
+    if (!lookup) {
+        throw QueryError(DescribeEngineFailure(db_, sqlite3_errcode(db_)));
+    }
+    sqlite3_bind_int64(lookup.get(), 1, key);
+    const int rc = sqlite3_step(lookup.get());
+    if (rc != SQLITE_ROW) {
+        // The files are read-only: a row found a moment ago is there, unless the file broke.
+        throw QueryError(rc == SQLITE_DONE ? "无当前记录：该行已不在数据库中。"
+                                           : DescribeEngineFailure(db_, rc));
+    }
+    const auto* text = sqlite3_column_text(lookup.get(), 0);
+    field.null = text == nullptr;
+    field.text.assign(
+        text == nullptr ? "" : reinterpret_cast<const char*>(text),
+        text == nullptr ? 0 : static_cast<size_t>(sqlite3_column_bytes(lookup.get(), 0)));
+    field.read = true;
+    return field;
 }
 
 bool Recordset::Step() const {
@@ -64,8 +117,9 @@ void Recordset::KeepCurrentRow(KeptRows& rows) const {
     constexpr int kHeld = 32;
     const unsigned char* held[kHeld];
     const size_t first = rows.fields.size();
+    const int count = static_cast<int>(resultColumns_.size());
     size_t total = 0;
-    for (int i = 0; i < FieldCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const unsigned char* value = sqlite3_column_text(statement, i);
         if (i < kHeld) {
             held[i] = value;
@@ -79,7 +133,7 @@ void Recordset::KeepCurrentRow(KeptRows& rows) const {
     if (text.capacity() < text.size() + total) {
         text.reserve(std::max(text.size() + total, 2 * text.capacity()));
     }
-    for (int i = 0; i < FieldCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
         KeptRows::Field& field = rows.fields[first + static_cast<size_t>(i)];
         field.offset = text.size();
         if (field.length > 0) {
@@ -92,14 +146,14 @@ void Recordset::KeepCurrentRow(KeptRows& rows) const {
 }
 
 const Recordset::KeptRows::Field& Recordset::Kept(int position) const {
-    return kept_->fields[next_ * columns_.size() + static_cast<size_t>(position)];
+    return kept_->fields[next_ * resultColumns_.size() + static_cast<size_t>(position)];
 }
 
 int Recordset::RecordCount() const {
     if (!count_) {
         // Only ever while the statement holds the current row: keep it and every row after it.
         auto rows = std::make_shared<KeptRows>();
-        rows->columns = columns_;
+        rows->columns = resultColumns_;
         try {
             KeepCurrentRow(*rows);
             while (Step()) {
@@ -123,7 +177,7 @@ int Recordset::RecordCount() const {
 
 void Recordset::Open(std::shared_ptr<const KeptRows> rows) {
     Close();
-    columns_ = rows->columns;
+    MapColumns(rows->columns);
     count_ = static_cast<int>(rows->rows);
     end_ = rows->rows == 0;
     kept_ = std::move(rows);
@@ -134,8 +188,13 @@ void Recordset::Close() {
     open_ = false;
     statement_.Release();
     db_ = nullptr;
+    statements_ = nullptr;
     live_ = false;
     columns_.clear();
+    resultColumns_.clear();
+    at_.clear();
+    laterTable_.clear();
+    later_.clear();
     kept_.reset();
     onAllRowsKept_ = nullptr;
     next_ = 0;
@@ -149,6 +208,7 @@ void Recordset::MoveNext() {
         throw QueryError("无当前记录：已到结果集末尾。");
     }
     ++position_;
+    std::fill(later_.begin(), later_.end(), LaterField());
     if (live_) {
         if (!Step()) {
             count_ = position_;
@@ -198,6 +258,11 @@ std::string_view Recordset::FieldView(std::string_view column) const {
 
 std::string_view Recordset::FieldView(int position) const {
     CheckField(position);
+    if (ResultColumn(position) < 0) {
+        const LaterField& field = Later(position);
+        return field.null ? std::string_view() : std::string_view(field.text);
+    }
+    position = ResultColumn(position);
     if (!live_) {
         const KeptRows::Field& field = Kept(position);
         return field.length < 0 ? std::string_view()
@@ -218,6 +283,10 @@ bool Recordset::IsNull(std::string_view column) const {
 
 bool Recordset::IsNull(int position) const {
     CheckField(position);
+    if (ResultColumn(position) < 0) {
+        return Later(position).null;
+    }
+    position = ResultColumn(position);
     if (!live_) {
         return Kept(position).length < 0;
     }

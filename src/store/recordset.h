@@ -20,6 +20,9 @@ namespace zemorix::store {
 // field by field, so the long columns of a `select *` that nobody reads are never copied. The
 // record count is known whenever it is asked, also before the first row is read: asking steps
 // the query to its end, keeping the rows not yet read.
+//
+// Opened on a narrow form (store/narrow_rows.h), it reads as the `select *` that the form stands
+// for, a column that the engine was not given being looked up by the row's key when asked.
 class Recordset {
   public:
     // Rows kept from the engine, their texts one after another.
@@ -29,7 +32,7 @@ class Recordset {
             size_t offset;
             long length;
         };
-        std::vector<std::string> columns;
+        std::vector<std::string> columns;  // the engine's result columns
         std::string text;
         std::vector<Field> fields;  // row by row
         size_t rows = 0;
@@ -56,6 +59,10 @@ class Recordset {
     void MoveNext();
 
     int FieldCount() const { return static_cast<int>(columns_.size()); }
+    // The name of a column, as the query names it.
+    const std::string& FieldName(int position) const {
+        return columns_.at(static_cast<size_t>(position));
+    }
     // Fields of the current row. Reading past the end, or an unknown column, throws QueryError.
     std::string Field(std::string_view column) const;
     std::string Field(int position) const;
@@ -71,15 +78,34 @@ class Recordset {
 
   private:
     void Start(sqlite3* db, StatementCache::Lease statement);
+    // columns_ and the layout from the engine's result columns.
+    void MapColumns(std::vector<std::string> resultColumns);
+    int ResultColumn(int position) const {
+        return at_.empty() ? position : at_[static_cast<size_t>(position)];
+    }
+    // A column of the current row that the engine was not given, read by the row's key.
+    struct LaterField {
+        bool read = false;
+        bool null = true;
+        std::string text;
+    };
+    const LaterField& Later(int position) const;
     // Steps the statement to its next row; false at its end (the statement is then given back).
     bool Step() const;
     void KeepCurrentRow(KeptRows& rows) const;
-    const KeptRows::Field& Kept(int position) const;
+    // A field of the current kept row, by its result column.
+    const KeptRows::Field& Kept(int resultColumn) const;
     int ColumnIndex(std::string_view column) const;
     void CheckField(int position) const;
 
     bool open_ = false;
     std::vector<std::string> columns_;
+    std::vector<std::string> resultColumns_;
+    // For a narrow form: the result column of each column (-1: read later), and its table.
+    std::vector<int> at_;
+    std::string laterTable_;
+    StatementCache* statements_ = nullptr;
+    mutable std::vector<LaterField> later_;  // the current row's
     // While `live_`, the current row is the statement's; once the count was asked, the rest of
     // the rows are kept in `kept_`, and the current one is kept row `next_`.
     mutable sqlite3* db_ = nullptr;

@@ -63,23 +63,6 @@ std::string Drive(const fs::path& folder, const std::string& script) {
     return out.str();
 }
 
-// Every column of every row of a query, as text.
-std::vector<std::string> Rows(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* raw = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sql;
-    StatementHandle statement(raw);
-    std::vector<std::string> rows;
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        std::string row;
-        for (int c = 0; c < sqlite3_column_count(raw); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-            row += text != nullptr ? std::string(text) + "|" : "<null>|";
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // The search keys and the typed prefixes of the tour; "安莫" and "肺炎" name rows of the sample.
 const char* const kKeys[] = {"肺炎", "咳嗽", "头痛", "安莫", "阿莫西林", "胶囊", "a", "fy"};
 
@@ -137,7 +120,8 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
         EXPECT_FALSE(altered && executed.find("initial_list") != std::string::npos) << executed;
         // (The articles' database is never altered here.)
         untouchedPairs += usesPairs && connection.name() != "InfoConnection" ? 1 : 0;
-        EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+        EXPECT_EQ(testing::ProgramRows(connection.handle(), executed),
+                  testing::ProgramRows(connection.handle(), text));
         ++compared;
     });
     for (const char* key : kKeys) {
@@ -295,15 +279,18 @@ TEST(InitialList, GivesTheRowsOfTheTextForEveryInitial) {
     sqlite3* db = databases->DrugConnection.handle();
     for (const std::string& pattern : ListPatterns()) {
         SCOPED_TRACE(pattern);
-        const std::vector<std::string> expected = Rows(db, drug::InitialListText(pattern));
-        EXPECT_EQ(Rows(db, drug::InitialListFromCopy(pattern)), expected);
+        const std::vector<std::string> expected =
+            testing::ProgramRows(db, drug::InitialListText(pattern));
+        EXPECT_EQ(testing::ProgramRows(db, drug::InitialListFromCopy(pattern)), expected);
         if (pattern.empty()) {
-            // The fixture holds what it is meant to: ties and a NULL name.
-            ASSERT_GT(expected.size(), 2u);
-            EXPECT_EQ(expected.front().rfind("<null>|", 0), 0u);
+            // The fixture holds what it is meant to: ties and a NULL name (after the column
+            // names).
+            ASSERT_GT(expected.size(), 3u);
+            EXPECT_EQ(expected[1].rfind("<null>|", 0), 0u);
             std::set<std::string> names;
             size_t tied = 0;
-            for (const std::string& row : expected) {
+            for (const std::string& row :
+                 std::vector<std::string>(expected.begin() + 1, expected.end())) {
                 tied += names.insert(row.substr(0, row.find('|'))).second ? 0 : 1;
             }
             EXPECT_GT(tied, 10u);

@@ -20,29 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every row of a query, every column as text, with the column names first.
-std::vector<std::string> Rows(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* raw = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db) << "\n"
-        << sql;
-    store::StatementHandle statement(raw);
-    std::vector<std::string> rows(1);
-    const int columns = sqlite3_column_count(raw);
-    for (int c = 0; c < columns; ++c) {
-        rows[0] += std::string(sqlite3_column_name(raw, c)) + "|";
-    }
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        std::string row;
-        for (int c = 0; c < columns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-            row += text != nullptr ? std::string(text) + "|" : "<null>|";
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 struct RunQuery {
     sqlite3* db;
     std::string text;
@@ -89,7 +66,8 @@ class EngineForms : public ::testing::TestWithParam<bool> {
     void ExpectSameRows(const std::vector<RunQuery>& queries) {
         for (const RunQuery& query : queries) {
             SCOPED_TRACE(query.text);
-            EXPECT_EQ(Rows(query.db, query.executed), Rows(query.db, query.text));
+            EXPECT_EQ(testing::ProgramRows(query.db, query.executed),
+                      testing::ProgramRows(query.db, query.text));
         }
     }
 };
@@ -185,7 +163,8 @@ TEST(CompatibilityForms, LookUpsReturnWhatTheirTextsReturn) {
                                                   const std::string& text,
                                                   const std::string& executed) {
                 SCOPED_TRACE(text);
-                EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+                EXPECT_EQ(testing::ProgramRows(connection.handle(), executed),
+                          testing::ProgramRows(connection.handle(), text));
                 prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
             });
             form2.Text2.SetText(pair[0]);
@@ -206,7 +185,8 @@ TEST(ReadyAnswerForms, LookUpsReturnWhatTheirTextsReturn) {
     f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
                                const std::string& executed) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(Rows(connection.handle(), executed), Rows(connection.handle(), text));
+        EXPECT_EQ(testing::ProgramRows(connection.handle(), executed),
+                  testing::ProgramRows(connection.handle(), text));
         // The drug lists of the initials come in their own form (initial_list).
         if (executed.find("initial_list") == std::string::npos) {
             ++compared;

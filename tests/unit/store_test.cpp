@@ -8,6 +8,7 @@
 
 #include "store/connection_string.h"
 #include "store/medical_databases.h"
+#include "store/narrow_rows.h"
 #include "store/pinyin_collation.h"
 #include "store/recordset.h"
 #include "store/shared_query.h"
@@ -132,31 +133,39 @@ TEST(Recordset, CountAskedAnyTimeLeavesTheRowsAsTheyAre) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     const std::vector<std::string> expected = {"1|a|x|0", "2|b||1", "3|c||0", "4||y|0", "5|e|z|0"};
-    for (int askAt : {-1, 0, 1, 4, 5}) {  // -1: never
-        SCOPED_TRACE("count asked before row " + std::to_string(askAt));
-        Recordset rs;
-        rs.Open(db.get(), "select * from t order by id");
-        std::vector<std::string> rows;
-        for (int row = 0; !rs.EndOfSet() || row == askAt; ++row) {
-            if (row == askAt) {
-                EXPECT_EQ(rs.RecordCount(), 5);
+    // The same rows from a form that gives the engine one column and looks the others up.
+    const std::string narrow = "select " +
+                               NarrowSelectList("r", "t", {"id", "name", "note"}, {"ID"}) +
+                               " from t as r order by id";
+    for (const std::string& sql : {std::string("select * from t order by id"), narrow}) {
+        for (int askAt : {-1, 0, 1, 4, 5}) {  // -1: never
+            SCOPED_TRACE(sql + ": count asked before row " + std::to_string(askAt));
+            Recordset rs;
+            rs.Open(db.get(), sql);
+            EXPECT_EQ(rs.FieldCount(), 3);
+            EXPECT_EQ(rs.FieldName(2), "note");
+            std::vector<std::string> rows;
+            for (int row = 0; !rs.EndOfSet() || row == askAt; ++row) {
+                if (row == askAt) {
+                    EXPECT_EQ(rs.RecordCount(), 5);
+                }
+                if (rs.EndOfSet()) {
+                    break;
+                }
+                rows.push_back(rs.Field("ID") + "|" + rs.Field(1) + "|" + rs.Field("note") + "|" +
+                               (rs.IsNull(2) ? "1" : "0"));
+                EXPECT_EQ(rs.IsNull("name"), rs.Field(0) == "4");
+                rs.MoveNext();
             }
-            if (rs.EndOfSet()) {
-                break;
+            EXPECT_EQ(rows, expected);
+            EXPECT_EQ(rs.RecordCount(), 5);
+            EXPECT_THROW(rs.Field(0), QueryError);
+            try {
+                rs.MoveNext();
+                ADD_FAILURE() << "MoveNext past the end";
+            } catch (const QueryError& error) {
+                EXPECT_STREQ(error.what(), "无当前记录：已到结果集末尾。");
             }
-            rows.push_back(rs.Field("ID") + "|" + rs.Field(1) + "|" + rs.Field("note") + "|" +
-                           (rs.IsNull(2) ? "1" : "0"));
-            EXPECT_EQ(rs.IsNull("name"), rs.Field(0) == "4");
-            rs.MoveNext();
-        }
-        EXPECT_EQ(rows, expected);
-        EXPECT_EQ(rs.RecordCount(), 5);
-        EXPECT_THROW(rs.Field(0), QueryError);
-        try {
-            rs.MoveNext();
-            ADD_FAILURE() << "MoveNext past the end";
-        } catch (const QueryError& error) {
-            EXPECT_STREQ(error.what(), "无当前记录：已到结果集末尾。");
         }
     }
     Recordset rs;
@@ -164,6 +173,8 @@ TEST(Recordset, CountAskedAnyTimeLeavesTheRowsAsTheyAre) {
     EXPECT_TRUE(rs.EndOfSet());
     EXPECT_EQ(rs.RecordCount(), 0);
     EXPECT_EQ(rs.FieldCount(), 3);
+    // A column named like the key would stand for the key: such a table is read whole.
+    EXPECT_EQ(NarrowSelectList("r", "t", {"id", "OID"}, {"id"}), "");
 }
 
 TEST(StatementCache, LiteralsAfterEqualsBecomeParameters) {

@@ -1,0 +1,72 @@
+#include "store/narrow_rows.h"
+
+#include <algorithm>
+
+#include "store/ascii_case.h"
+
+namespace zemorix::store {
+
+namespace {
+
+// Names that no table of ours holds: they carry the layout through the result's column names,
+// so that the form's text alone says how to read it.
+constexpr std::string_view kKeyPrefix = "zemorix_key ";
+constexpr std::string_view kLaterPrefix = "zemorix_later ";
+
+std::string Quoted(std::string_view identifier) {
+    std::string quoted = "\"";
+    for (const char c : identifier) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+bool HidesKey(std::string_view column) {
+    return EqualsIgnoringAsciiCase(column, "rowid") || EqualsIgnoringAsciiCase(column, "oid") ||
+           EqualsIgnoringAsciiCase(column, "_rowid_");
+}
+
+}  // namespace
+
+std::string NarrowSelectList(std::string_view alias, std::string_view table,
+                             const std::vector<std::string>& columns,
+                             const std::vector<std::string_view>& read) {
+    if (columns.empty() || std::any_of(columns.begin(), columns.end(), HidesKey)) {
+        return "";
+    }
+    const std::string a(alias);
+    std::string list = a + ".rowid as " + Quoted(std::string(kKeyPrefix) + std::string(table));
+    for (const std::string& column : columns) {
+        const bool isRead = std::any_of(read.begin(), read.end(), [&](std::string_view r) {
+            return EqualsIgnoringAsciiCase(r, column);
+        });
+        list += ", ";
+        list += isRead ? a + "." + Quoted(column) + " as " + Quoted(column)
+                       : "null as " + Quoted(std::string(kLaterPrefix) + column);
+    }
+    return list;
+}
+
+std::optional<NarrowLayout> ReadNarrowLayout(const std::vector<std::string>& resultColumns) {
+    if (resultColumns.empty() || !resultColumns.front().starts_with(kKeyPrefix)) {
+        return std::nullopt;
+    }
+    NarrowLayout layout;
+    layout.table = resultColumns.front().substr(kKeyPrefix.size());
+    for (size_t i = 1; i < resultColumns.size(); ++i) {
+        const std::string& name = resultColumns[i];
+        const bool later = name.starts_with(kLaterPrefix);
+        layout.columns.push_back(later ? name.substr(kLaterPrefix.size()) : name);
+        layout.at.push_back(later ? -1 : static_cast<int>(i));
+    }
+    return layout;
+}
+
+std::string LaterColumnQuery(std::string_view table, std::string_view column) {
+    return "select " + Quoted(column) + " from " + Quoted(table) + " where rowid = ?1";
+}
+
+}  // namespace zemorix::store
