@@ -46,10 +46,21 @@ std::string QueryForms::SelectList(const store::DatabaseConnection& connection,
     return narrow.empty() ? "t.*" : narrow;
 }
 
+std::string QueryForms::SortKey(const store::DatabaseConnection& connection, std::string_view table,
+                                std::string_view order) {
+    // Drugs by name: by their names' ranks, where they are ready (the same order: equal ranks
+    // exactly for names PINYIN finds equal, and the rows found in the same order), without
+    // reading the names or comparing them.
+    return table == "q_medicine" && order == "name" && connection.InitialListCurrent()
+               ? std::string(store::kDrugNameRankKey)
+               : std::string(order);
+}
+
 std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
                                   std::string_view table, std::string_view condition,
                                   std::string_view order) const {
-    return search::KeySorted(table, condition, order, SelectList(connection, table));
+    return search::KeySorted(table, condition, SortKey(connection, table, order),
+                             SelectList(connection, table));
 }
 
 std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
@@ -57,12 +68,7 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
                                  std::string_view key) const {
-    // Drugs by name: by their names' ranks, where they are ready (the same order: equal ranks
-    // exactly for names PINYIN finds equal, and the rows found in the same order).
-    const std::string sortKey =
-        table == "q_medicine" && order == "name" && connection.InitialListCurrent()
-            ? std::string(store::kDrugNameRankKey)
-            : std::string(order);
+    const std::string sortKey = SortKey(connection, table, order);
     const std::string select = SelectList(connection, table);
     return connection.SearchGramsCurrent()
                ? Prefiltered(table, condition, sortKey, columns, key, select)

@@ -43,6 +43,8 @@ class QueryForms {
                          const std::vector<std::string_view>& columns, std::string_view key) const;
 
   private:
+    static std::string SortKey(const store::DatabaseConnection& connection, std::string_view table,
+                               std::string_view order);
     static std::string SelectList(const store::DatabaseConnection& connection,
                                   std::string_view table);
 };

@@ -87,7 +87,7 @@ void LiveFilter::FillSuggestions(const std::string& text) {
         store::Recordset& rs = f.Query().Run(
             drugs, "select * from q_medicine where " + condition + " order by name",
             byBrand ? forms_.Filtered(drugs, "q_medicine", condition, "name", {query.column}, text)
-                    : KeySorted("q_medicine", condition, "name"));
+                    : forms_.KeySorted(drugs, "q_medicine", condition, "name"));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string brand = rs.Field("brand_name");
             switch (query.shows) {
