@@ -45,6 +45,7 @@
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
 #include "special/form3.h"
+#include "store/medical_databases.h"
 #include "window_probe.h"
 #include "x_input.h"
 
@@ -414,14 +415,24 @@ void Driver::Run(int rounds, Results& results) {
     }
 }
 
-// Where the main process's heap is: SQLite's own (page caches, prepared statements) and what
-// the allocator has handed out or holds free.
-void PrintHeap() {
+// Where the main process's heap is: SQLite's own for the three connections (page caches,
+// schemas, prepared statements) and what the allocator has handed out or holds free.
+void PrintHeap(zemorix::store::MedicalDatabases& databases) {
     const struct mallinfo2 heap = mallinfo2();
     auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
-    std::printf("heap (MB): sqlite %.1f (highest %.1f), allocated %.1f, held free %.1f\n",
-                mb(static_cast<double>(sqlite3_memory_used())),
-                mb(static_cast<double>(sqlite3_memory_highwater(0))),
+    long long engine = 0;
+    for (const zemorix::store::DatabaseConnection* connection :
+         {&databases.DiseaseConnection, &databases.DrugConnection, &databases.InfoConnection}) {
+        for (const int op :
+             {SQLITE_DBSTATUS_CACHE_USED, SQLITE_DBSTATUS_SCHEMA_USED, SQLITE_DBSTATUS_STMT_USED}) {
+            int current = 0;
+            int highest = 0;
+            sqlite3_db_status(connection->handle(), op, &current, &highest, 0);
+            engine += current;
+        }
+    }
+    std::printf("heap (MB): sqlite %.1f, allocated %.1f, held free %.1f\n",
+                mb(static_cast<double>(engine)),
                 mb(static_cast<double>(heap.uordblks + heap.hblkhd)),
                 mb(static_cast<double>(heap.fordblks)));
     std::fflush(stdout);
@@ -532,7 +543,7 @@ int main(int argc, char** argv) {
         }
         zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
                                     "after every module and both windows");
-        PrintHeap();
+        PrintHeap(session.Form().Databases());
     }
     return failures == 0 ? 0 : 1;
 }

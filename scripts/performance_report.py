@@ -313,8 +313,8 @@ def tour_memory():
 
 
 def tour_heap():
-    found = re.search(r'^heap \(MB\): sqlite ([\d.]+) \(highest ([\d.]+)\), allocated ([\d.]+), '
-                      r'held free ([\d.]+)', read('window-100.txt'), re.M)
+    found = re.search(r'^heap \(MB\): sqlite ([\d.]+), allocated ([\d.]+), held free ([\d.]+)',
+                      read('window-100.txt'), re.M)
     return [float(x) for x in found.groups()] if found else None
 
 
@@ -322,9 +322,9 @@ def heap_text():
     heap = tour_heap()
     if heap is None:
         return ''
-    sqlite, highest, allocated, free = heap
+    sqlite, allocated, free = heap
     return (f'the main process\'s heap: {allocated:.1f} MB allocated, of which SQLite\'s own '
-            f'(page caches, statements) {sqlite:.1f} MB (at most {highest:.1f} MB during the run); '
+            f'(page caches, schemas, statements of the three connections) {sqlite:.1f} MB; '
             f'{free:.1f} MB freed but held by the allocator')
 
 

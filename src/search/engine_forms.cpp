@@ -1,11 +1,24 @@
 #include "search/engine_forms.h"
 
+#include <atomic>
+
 #include "store/database_connection.h"
 #include "store/gram_candidates.h"
 #include "store/initial_list.h"
 #include "store/narrow_rows.h"
 
 namespace zemorix::search {
+
+namespace {
+
+// Below a few hundred rows (the sample's size), preparing the forms costs more than they save.
+std::atomic<size_t> plainBelowRows{500};
+
+}  // namespace
+
+void SetPlainBelowRows(size_t rows) {
+    plainBelowRows = rows;
+}
 
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
                       std::string_view select) {
@@ -56,9 +69,30 @@ std::string QueryForms::SortKey(const store::DatabaseConnection& connection, std
                : std::string(order);
 }
 
+std::string QueryForms::PlainWhenSmall(const store::DatabaseConnection& connection,
+                                       std::string_view table, std::string_view condition,
+                                       std::string_view order) const {
+    auto [at, added] = rows_.try_emplace({&connection, std::string(table)}, 0);
+    if (added) {
+        const store::StatementCache::Lease largest =
+            connection.Statements().Prepare("select max(rowid) from " + std::string(table));
+        at->second = sqlite3_step(largest.get()) == SQLITE_ROW
+                         ? sqlite3_column_int64(largest.get(), 0)
+                         : static_cast<long long>(plainBelowRows.load());
+    }
+    if (at->second >= static_cast<long long>(plainBelowRows.load())) {
+        return "";
+    }
+    return "select * from " + std::string(table) + " where " + std::string(condition) +
+           " order by " + std::string(order);
+}
+
 std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
                                   std::string_view table, std::string_view condition,
                                   std::string_view order) const {
+    if (std::string plain = PlainWhenSmall(connection, table, condition, order); !plain.empty()) {
+        return plain;
+    }
     return search::KeySorted(table, condition, SortKey(connection, table, order),
                              SelectList(connection, table));
 }
@@ -68,6 +102,9 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
                                  std::string_view key) const {
+    if (std::string plain = PlainWhenSmall(connection, table, condition, order); !plain.empty()) {
+        return plain;
+    }
     const std::string sortKey = SortKey(connection, table, order);
     const std::string select = SelectList(connection, table);
     return connection.SearchGramsCurrent()

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zemorix::store {
@@ -31,6 +34,12 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
                         const std::vector<std::string_view>& columns, std::string_view key,
                         std::string_view select = "t.*");
 
+// A table of fewer rows than this is given to the engine as "select * from TABLE where CONDITION
+// order by ORDER", the form the engine plans itself (the same rows as the composed text): there
+// it reads every row sooner than it prepares a longer form. Process-wide; the tests of the forms
+// set 0 so that their small fixtures take the forms.
+void SetPlainBelowRows(size_t rows);
+
 // The forms on a connection: Prefiltered where the database holds character pairs built from its
 // current rows, else KeySorted; the rows of the diseases, whose long texts the lists never read,
 // given by the engine with the columns the lists read only (the others read when asked).
@@ -43,10 +52,16 @@ class QueryForms {
                          const std::vector<std::string_view>& columns, std::string_view key) const;
 
   private:
+    // The plain form when the table is small (see SetPlainBelowRows), else "".
+    std::string PlainWhenSmall(const store::DatabaseConnection& connection, std::string_view table,
+                               std::string_view condition, std::string_view order) const;
     static std::string SortKey(const store::DatabaseConnection& connection, std::string_view table,
                                std::string_view order);
     static std::string SelectList(const store::DatabaseConnection& connection,
                                   std::string_view table);
+
+    // The largest row key of each table, asked once: the files are read-only.
+    mutable std::map<std::pair<const store::DatabaseConnection*, std::string>, long long> rows_;
 };
 
 }  // namespace zemorix::search

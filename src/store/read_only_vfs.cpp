@@ -369,6 +369,9 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 // Registered once, beside the system's default, which stays the default.
 const char* RegisteredVfs() {
     static sqlite3_vfs vfs = [] {
+        // Without the engine's count of its memory, its allocations take no lock: preparing a
+        // query makes hundreds of them. (Fails harmlessly when the engine already started.)
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_initialize();
         sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
         sqlite3_vfs ours{};
@@ -432,6 +435,11 @@ int OpenReadOnly(const std::string& path, SqliteHandle& db) {
     const int rc = sqlite3_open_v2(FileUri(absolute).c_str(), &raw,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                    RegisteredVfs());
+    if (rc == SQLITE_OK) {
+        // Room for the small allocations of preparing a long query in the connection's own
+        // slots (300 KB) instead of the allocator.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 250);
+    }
     db.reset(raw);
     if (openFailure) {
         const std::string message = *openFailure;

@@ -20,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fixtures are small; the program gives small tables to the engine as plain texts, so every
+// test of this binary makes it take its forms on them, as it does on a real reference.
+class FormsOnSmallTables : public ::testing::Environment {
+  public:
+    void SetUp() override { SetPlainBelowRows(0); }
+};
+const ::testing::Environment* const kFormsOnSmallTables =
+    ::testing::AddGlobalTestEnvironment(new FormsOnSmallTables);
+
 struct RunQuery {
     sqlite3* db;
     std::string text;
