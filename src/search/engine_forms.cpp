@@ -21,33 +21,42 @@ void SetPlainBelowRows(size_t rows) {
 }
 
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      std::string_view select) {
+                      const store::NarrowLists& narrow) {
     // "limit -1" (no limit) keeps the inner order, which the engine would otherwise be free to
     // drop; "cross join" keeps the sorted keys as the outer loop.
     const std::string t(table);
-    return "select " + std::string(select) + " from (select rowid as zemorix_key from " + t +
-           " where " + std::string(condition) + " order by " + std::string(order) +
-           " limit -1) as k cross join " + t + " as t on t.rowid = k.zemorix_key";
+    const std::string keys = "(select rowid as zemorix_key" + narrow.inner + " from " + t +
+                             " where " + std::string(condition) + " order by " +
+                             std::string(order) + " limit -1) as k";
+    if (!narrow.outer.empty()) {
+        return "select " + narrow.outer + " from " + keys;
+    }
+    return "select t.* from " + keys + " cross join " + t + " as t on t.rowid = k.zemorix_key";
 }
 
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
-                        std::string_view select) {
+                        const store::NarrowLists& narrow) {
     const std::string candidates = store::GramCandidates(table, columns, key);
     if (candidates.empty()) {
-        return KeySorted(table, condition, order, select);
+        return KeySorted(table, condition, order, narrow);
     }
     return KeySorted(table, "rowid in (" + candidates + ") and (" + std::string(condition) + ")",
-                     order, select);
+                     order, narrow);
 }
 
-std::string QueryForms::SelectList(const store::DatabaseConnection& connection,
-                                   std::string_view table) {
-    // A disease's row holds several KB of texts on pages of their own; the search's lists read
-    // its name only. Drugs and articles are short rows: reading them whole costs less than
-    // looking a column up again.
-    if (table != "d_disease") {
-        return "t.*";
+store::NarrowLists QueryForms::Narrow(const store::DatabaseConnection& connection,
+                                      std::string_view table) {
+    // The columns that the search's lists read. A disease's row holds several KB of texts on
+    // pages of their own, and a list of thousands of drugs would otherwise visit each row twice
+    // (to test it, then to read it in the sorted order).
+    std::vector<std::string_view> read;
+    if (table == "d_disease") {
+        read = {"id", "name", "py"};
+    } else if (table == "q_medicine") {
+        read = {"id", "name", "brand_name"};
+    } else {
+        return {};
     }
     const store::StatementCache::Lease whole =
         connection.Statements().Prepare("select * from " + std::string(table));
@@ -55,8 +64,7 @@ std::string QueryForms::SelectList(const store::DatabaseConnection& connection,
     for (int i = 0; i < sqlite3_column_count(whole.get()); ++i) {
         columns.emplace_back(sqlite3_column_name(whole.get(), i));
     }
-    const std::string narrow = store::NarrowSelectList("t", table, columns, {"id", "name", "py"});
-    return narrow.empty() ? "t.*" : narrow;
+    return store::NarrowSelectLists(table, columns, read);
 }
 
 std::string QueryForms::SortKey(const store::DatabaseConnection& connection, std::string_view table,
@@ -94,7 +102,7 @@ std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
         return plain;
     }
     return search::KeySorted(table, condition, SortKey(connection, table, order),
-                             SelectList(connection, table));
+                             Narrow(connection, table));
 }
 
 std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
@@ -106,10 +114,10 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
         return plain;
     }
     const std::string sortKey = SortKey(connection, table, order);
-    const std::string select = SelectList(connection, table);
+    const store::NarrowLists narrow = Narrow(connection, table);
     return connection.SearchGramsCurrent()
-               ? Prefiltered(table, condition, sortKey, columns, key, select)
-               : search::KeySorted(table, condition, sortKey, select);
+               ? Prefiltered(table, condition, sortKey, columns, key, narrow)
+               : search::KeySorted(table, condition, sortKey, narrow);
 }
 
 }  // namespace zemorix::search

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/narrow_rows.h"
+
 namespace zemorix::store {
 class DatabaseConnection;
 }
@@ -22,9 +24,10 @@ namespace zemorix::search {
 // sorted first, then the rows read by key in that order. Given the plain text, the engine's
 // sorter copies every column of every matching row (several KB for a disease) before the
 // first row comes back. Ties keep the order in which the rows are found, as they do in the
-// plain text. `select` is the select list over the row `t` (store/narrow_rows.h).
+// plain text. With `narrow` lists (store/narrow_rows.h), only those columns are read, carried
+// through the sort.
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      std::string_view select = "t.*");
+                      const store::NarrowLists& narrow = {});
 
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
@@ -32,7 +35,7 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 // KeySorted alone.
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
-                        std::string_view select = "t.*");
+                        const store::NarrowLists& narrow = {});
 
 // A table of fewer rows than this is given to the engine as "select * from TABLE where CONDITION
 // order by ORDER", the form the engine plans itself (the same rows as the composed text): there
@@ -57,8 +60,8 @@ class QueryForms {
                                std::string_view condition, std::string_view order) const;
     static std::string SortKey(const store::DatabaseConnection& connection, std::string_view table,
                                std::string_view order);
-    static std::string SelectList(const store::DatabaseConnection& connection,
-                                  std::string_view table);
+    static store::NarrowLists Narrow(const store::DatabaseConnection& connection,
+                                     std::string_view table);
 
     // The largest row key of each table, asked once: the files are read-only.
     mutable std::map<std::pair<const store::DatabaseConnection*, std::string>, long long> rows_;

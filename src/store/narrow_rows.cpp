@@ -31,23 +31,25 @@ bool HidesKey(std::string_view column) {
 
 }  // namespace
 
-std::string NarrowSelectList(std::string_view alias, std::string_view table,
-                             const std::vector<std::string>& columns,
-                             const std::vector<std::string_view>& read) {
+NarrowLists NarrowSelectLists(std::string_view table, const std::vector<std::string>& columns,
+                              const std::vector<std::string_view>& read) {
     if (columns.empty() || std::any_of(columns.begin(), columns.end(), HidesKey)) {
-        return "";
+        return {};
     }
-    const std::string a(alias);
-    std::string list = a + ".rowid as " + Quoted(std::string(kKeyPrefix) + std::string(table));
+    NarrowLists lists;
+    lists.outer = "k.zemorix_key as " + Quoted(std::string(kKeyPrefix) + std::string(table));
     for (const std::string& column : columns) {
         const bool isRead = std::any_of(read.begin(), read.end(), [&](std::string_view r) {
             return EqualsIgnoringAsciiCase(r, column);
         });
-        list += ", ";
-        list += isRead ? a + "." + Quoted(column) + " as " + Quoted(column)
-                       : "null as " + Quoted(std::string(kLaterPrefix) + column);
+        if (isRead) {
+            lists.inner += ", " + Quoted(column);
+        }
+        lists.outer += ", ";
+        lists.outer += isRead ? "k." + Quoted(column) + " as " + Quoted(column)
+                              : "null as " + Quoted(std::string(kLaterPrefix) + column);
     }
-    return list;
+    return lists;
 }
 
 std::optional<NarrowLayout> ReadNarrowLayout(const std::vector<std::string>& resultColumns) {

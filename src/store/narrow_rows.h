@@ -11,16 +11,21 @@ namespace zemorix::store {
 // columns. Every column of a result row is read from the file, and a disease's long texts lie
 // on pages of their own, so a list that shows a thousand names would otherwise read megabytes
 // it never uses. The form's first result column is the row's key; then come the table's
-// columns in order, each either read (`t.NAME`) or a null standing for a column read later.
+// columns in order, each either read or a null standing for a column read later.
 // A Recordset opened on such a form reads exactly as the `select *`: same column names, same
 // values; a column read later is looked up by the row's key when it is asked for.
 
-// The select list of such a form, for `TABLE as ALIAS` whose columns are `columns` (in the
-// table's order), reading `read` (compared without regard to ASCII case). Empty when the
-// table has a column that would hide its key (rowid, oid, _rowid_): use the whole row then.
-std::string NarrowSelectList(std::string_view alias, std::string_view table,
-                             const std::vector<std::string>& columns,
-                             const std::vector<std::string_view>& read);
+// The select lists of such a form, `select OUTER from (select rowid as zemorix_key INNER from
+// TABLE where … order by …) as k`: the inner query carries the read columns through its sort,
+// so no row is visited twice. `columns` are the table's (in its order), `read` those given by
+// the engine (compared without regard to ASCII case). Both empty when the table has a column
+// that would hide its key (rowid, oid, _rowid_): use the whole row then.
+struct NarrowLists {
+    std::string inner;  // ", "name", …" after the key
+    std::string outer;
+};
+NarrowLists NarrowSelectLists(std::string_view table, const std::vector<std::string>& columns,
+                              const std::vector<std::string_view>& read);
 
 // How a result's columns stand for the table's row, read from the result's column names.
 struct NarrowLayout {

@@ -134,9 +134,9 @@ TEST(Recordset, CountAskedAnyTimeLeavesTheRowsAsTheyAre) {
               SQLITE_OK);
     const std::vector<std::string> expected = {"1|a|x|0", "2|b||1", "3|c||0", "4||y|0", "5|e|z|0"};
     // The same rows from a form that gives the engine one column and looks the others up.
-    const std::string narrow = "select " +
-                               NarrowSelectList("r", "t", {"id", "name", "note"}, {"ID"}) +
-                               " from t as r order by id";
+    const NarrowLists lists = NarrowSelectLists("t", {"id", "name", "note"}, {"ID"});
+    const std::string narrow = "select " + lists.outer + " from (select rowid as zemorix_key" +
+                               lists.inner + " from t order by id) as k";
     for (const std::string& sql : {std::string("select * from t order by id"), narrow}) {
         for (int askAt : {-1, 0, 1, 4, 5}) {  // -1: never
             SCOPED_TRACE(sql + ": count asked before row " + std::to_string(askAt));
@@ -174,7 +174,7 @@ TEST(Recordset, CountAskedAnyTimeLeavesTheRowsAsTheyAre) {
     EXPECT_EQ(rs.RecordCount(), 0);
     EXPECT_EQ(rs.FieldCount(), 3);
     // A column named like the key would stand for the key: such a table is read whole.
-    EXPECT_EQ(NarrowSelectList("r", "t", {"id", "OID"}, {"id"}), "");
+    EXPECT_EQ(NarrowSelectLists("t", {"id", "OID"}, {"id"}).outer, "");
 }
 
 TEST(StatementCache, LiteralsAfterEqualsBecomeParameters) {
