@@ -79,6 +79,24 @@ void FirstInitialChoiceProgram(benchmark::State& state) {
     }
 }
 
+// The same, as the desktop meets it: the program idle a moment after start-up has read ahead
+// what a first choice reads (see SharedQuery::ReadAhead).
+void FirstInitialChoiceReadAhead(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<ProgramOnFolder>();
+        Form1& f = program->form();
+        f.Databases().DrugConnection.SearchGramsCurrent();
+        f.Query().ReadAhead();
+        f.Label3.UserClick();
+        state.ResumeTiming();
+        f.Combo1.UserSelect(1);
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The same query texts, each iteration on freshly opened connections.
 void FirstInitialChoiceBare(benchmark::State& state) {
     QueryScript script;
@@ -119,6 +137,10 @@ BENCHMARK(ChooseInModuleBare)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstInitialChoiceProgram)
     ->Name("FirstInitialChoice/program")
+    ->Iterations(12)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstInitialChoiceReadAhead)
+    ->Name("FirstInitialChoice/read-ahead")
     ->Iterations(12)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstInitialChoiceBare)

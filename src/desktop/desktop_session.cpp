@@ -108,6 +108,11 @@ void DesktopSession::Show() {
     constexpr int kChecksAfterShownMs = 500;
     QTimer::singleShot(kChecksAfterShownMs, view_.get(),
                        [this] { program_->Form1().Databases().StartDerivedChecks(); });
+    // Then, with the checks done, the rows that a first choice would read (tens of thousands of
+    // drugs at a real reference's size) are read while the user is still looking.
+    constexpr int kReadAheadAfterShownMs = 1500;
+    QTimer::singleShot(kReadAheadAfterShownMs, view_.get(),
+                       [this] { program_->Form1().Query().ReadAhead(); });
 }
 
 void DesktopSession::AttachHistory() {

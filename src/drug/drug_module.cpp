@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "drug/image_folder.h"
+#include "drug/initial_list_query.h"
 #include "shell/form1.h"
 
 namespace zemorix::drug {
@@ -17,6 +18,13 @@ void DrugModule::Bind() {
     f.List3.Click = [this] { List3_Click(); };
     f.Combo1Branches.Register(shell::kDrugModule, [this] { Combo1_Click(); });
     f.List6Branches.Register(shell::kDrugModule, [this] { List6_Click(); });
+    // The first choice of an initial lists every drug first (the cleared slot): read ahead.
+    f.Query().ReadAheadLater([&f] {
+        const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+        return store::SharedQuery::ReadAheadText{
+            &drugs, InitialListText(""),
+            drugs.InitialListCurrent() ? InitialListFromCopy("") : InitialListText("")};
+    });
     // A tab's caption label does exactly what the picture under it does.
     const std::pair<InsertTab, std::pair<forms::Control*, forms::Control*>> tabs[] = {
         {InsertTab::BasicInformation, {&f.Picture4, &f.Label12}},

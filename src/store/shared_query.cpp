@@ -54,15 +54,41 @@ Recordset& SharedQuery::RunKept(const DatabaseConnection& connection, std::strin
     }
     Recordset& rs = Open(connection, executed);
     rs.OnAllRowsKept([this, key = std::move(key)](std::shared_ptr<const Recordset::KeptRows> rows) {
-        if (rows->text.size() > kKeptBytes) {
-            return;
-        }
-        if (kept_.size() >= kKeptQueries) {
-            kept_.clear();
-        }
-        kept_[key] = std::move(rows);
+        Keep(key, std::move(rows));
     });
     return rs;
+}
+
+void SharedQuery::Keep(KeptKey key, std::shared_ptr<const Recordset::KeptRows> rows) {
+    if (rows->text.size() > kKeptBytes) {
+        return;
+    }
+    if (kept_.size() >= kKeptQueries) {
+        kept_.clear();
+    }
+    kept_[std::move(key)] = std::move(rows);
+}
+
+void SharedQuery::ReadAhead() {
+    std::vector<std::function<ReadAheadText()>> texts = std::move(readAhead_);
+    readAhead_.clear();
+    for (const std::function<ReadAheadText()>& asked : texts) {
+        try {
+            const ReadAheadText text = asked();
+            KeptKey key{text.connection, text.sql};
+            if (kept_.contains(key)) {
+                continue;
+            }
+            Recordset rs;
+            rs.Open(text.connection->Statements(), text.executed);
+            rs.OnAllRowsKept([&](std::shared_ptr<const Recordset::KeptRows> rows) {
+                Keep(key, std::move(rows));
+            });
+            rs.RecordCount();
+        } catch (const std::exception&) {
+            // Its handler runs it again and tells the user.
+        }
+    }
 }
 
 Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::string& executed) {

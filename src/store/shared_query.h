@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "store/database_connection.h"
 #include "store/recordset.h"
@@ -38,6 +39,23 @@ class SharedQuery {
     Recordset& RunKept(const DatabaseConnection& connection, std::string sql,
                        const std::string& executed);
 
+    // A text that a handler will run kept later in the session (the drug list of the cleared
+    // initial, at the first choice of an initial): ReadAhead runs it once the program is idle,
+    // so that the handler finds its rows kept. `executed` is RunKept's form of it.
+    struct ReadAheadText {
+        const DatabaseConnection* connection;
+        std::string sql;
+        std::string executed;
+    };
+    // `text` is asked for when ReadAhead runs (the databases are open by then).
+    void ReadAheadLater(std::function<ReadAheadText()> text) {
+        readAhead_.push_back(std::move(text));
+    }
+    // Runs the texts asked for, each once, on result sets of its own: SqlText, SharedRecordset
+    // and the trace are left as they are. A text that fails is left to its handler, which
+    // runs it and reports the failure.
+    void ReadAhead();
+
     // Called with every query as it runs (the driver's "trace sql").
     void SetTrace(Trace trace) { trace_ = std::move(trace); }
     // Called with every query that the engine is given in another form, with that form.
@@ -52,10 +70,13 @@ class SharedQuery {
     void Begin(const DatabaseConnection& connection, std::string sql);
     // Opens SharedRecordset on the text the engine is given.
     Recordset& Open(const DatabaseConnection& connection, const std::string& executed);
+    // Keeps the rows of a text, within the limits of what is kept.
+    void Keep(KeptKey key, std::shared_ptr<const Recordset::KeptRows> rows);
 
     Trace trace_;
     FormTrace formTrace_;
     std::map<KeptKey, std::shared_ptr<const Recordset::KeptRows>> kept_;
+    std::vector<std::function<ReadAheadText()>> readAhead_;
 };
 
 }  // namespace zemorix::store

@@ -373,6 +373,52 @@ TEST_F(OpenDatabases, KeptQueriesGiveTheirRowsAgainWithoutTheEngine) {
     EXPECT_THROW(query.RunKept(db->DrugConnection, sql), QueryError);
 }
 
+// Read ahead while idle, a text is kept before its handler first runs it: the handler then gets
+// its rows without the engine, and reading ahead left the shared text, result set and trace
+// alone. A text that fails is read by nobody and fails for its handler as ever.
+TEST_F(OpenDatabases, ReadAheadKeepsATextForItsFirstRun) {
+    int calls = 0;
+    sqlite3_create_function(
+        db->DiseaseConnection.handle(), "counted", 1, SQLITE_UTF8, &calls,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+            ++*static_cast<int*>(sqlite3_user_data(context));
+            sqlite3_result_value(context, values[0]);
+        },
+        nullptr, nullptr);
+    const std::string sql = "select name from d_disease where id < 4 order by id";
+    const std::string executed =
+        "select counted(name) as name from d_disease where id < 4 "
+        "order by id";
+    const std::string broken = "select * from no_such_table";
+    query.ReadAheadLater([&] {
+        return SharedQuery::ReadAheadText{&db->DiseaseConnection, sql, executed};
+    });
+    query.ReadAheadLater([&] {
+        return SharedQuery::ReadAheadText{&db->DiseaseConnection, broken, broken};
+    });
+    Recordset& shown = query.Run(db->DiseaseConnection, "select id from d_disease order by id");
+    int traced = 0;
+    query.SetTrace([&](const DatabaseConnection&, const std::string&) { ++traced; });
+    query.ReadAhead();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(traced, 0);
+    EXPECT_EQ(query.SqlText, "select id from d_disease order by id");
+    EXPECT_EQ(shown.Field(0), "1");
+
+    Recordset& rs = query.RunKept(db->DiseaseConnection, sql, executed);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    std::vector<std::string> names;
+    for (; !rs.EndOfSet(); rs.MoveNext()) {
+        names.push_back(rs.Field("name"));
+    }
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(calls, 3);  // from the kept rows
+    EXPECT_EQ(traced, 1);
+    EXPECT_THROW(query.RunKept(db->DiseaseConnection, broken), QueryError);
+    query.ReadAhead();  // asked once: nothing more runs
+    EXPECT_EQ(calls, 3);
+}
+
 // A pasted text longer than the engine compares finds nothing instead of failing.
 TEST_F(OpenDatabases, APatternLongerThanTheEngineComparesFindsNothing) {
     const std::string sql =
