@@ -434,6 +434,11 @@ def targets():
     if first:
         result.append(core_target('core: the first drug-initial choice of a session', first[0],
                                   'cpu', 10))
+        ahead = [n for n in CORE['100'] if n.startswith('FirstInitialChoice/read-ahead')]
+        if ahead:
+            result.append(core_target('core: the first drug-initial choice of a session, the '
+                                      'program idle a moment after start-up (read ahead)',
+                                      ahead[0], 'cpu', 10))
     else:
         result.append(('core: the first drug-initial choice of a session',
                        'no core benchmark of it in this build', '≤ 10 ms', None, None))
