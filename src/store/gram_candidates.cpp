@@ -37,11 +37,17 @@ std::vector<std::vector<std::string>> LiteralParts(std::string_view key) {
     return parts;
 }
 
-// Rowids of the source's rows that hold every pair of `part`; a single character is any pair
-// that begins with it (every character begins one, the last with the end mark).
-std::string PartCandidates(int source, const std::vector<std::string>& part) {
-    const std::string from = "select doc from " + std::string(kSearchGramTable) +
-                             " where source = " + std::to_string(source) + " and gram ";
+// Rowids of the rows that hold every pair of `part` in one of the sources' columns, or each
+// pair in one of them (a superset still); a single character is any pair that begins with it
+// (every character begins one, the last with the end mark). One look-up for all the columns:
+// a union of each column's rows would be collected apart first.
+std::string PartCandidates(const std::vector<int>& sources, const std::vector<std::string>& part) {
+    std::string in;
+    for (const int source : sources) {
+        in += (in.empty() ? "" : ", ") + std::to_string(source);
+    }
+    const std::string from = "select doc from " + std::string(kSearchGramTable) + " where source " +
+                             (sources.size() == 1 ? "= " + in : "in (" + in + ")") + " and gram ";
     if (part.size() == 1) {
         const std::string first = SqlValue(part[0]);
         return from + ">= '" + first + "' and gram <= '" + first + "' || char(1114111)";
@@ -72,18 +78,18 @@ std::string GramCandidates(std::string_view table, const std::vector<std::string
     if (parts.empty()) {
         return {};
     }
-    std::string sql;
+    std::vector<int> sources;
     for (std::string_view column : columns) {
         const GramSource* source = FindGramSource(table, column);
         if (source == nullptr) {
             return {};
         }
-        std::string all;
-        for (const std::vector<std::string>& part : parts) {
-            all += (all.empty() ? "" : " intersect ") + std::string("select doc from (") +
-                   PartCandidates(source->id, part) + ")";
-        }
-        sql += (sql.empty() ? "" : " union ") + std::string("select doc from (") + all + ")";
+        sources.push_back(source->id);
+    }
+    std::string sql;
+    for (const std::vector<std::string>& part : parts) {
+        sql += (sql.empty() ? "" : " intersect ") + std::string("select doc from (") +
+               PartCandidates(sources, part) + ")";
     }
     return sql;
 }

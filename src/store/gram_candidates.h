@@ -6,10 +6,10 @@
 
 namespace zemorix::store {
 
-// The rows of TABLE in which one of `columns` holds every literal part of `key` (the key as
-// typed: "%" and "_" are its wildcards), as a subquery of rowids from the character pairs of
-// search_gram: a superset of the rows that "like '%key%'" matches on those columns. Empty
-// when the key has no literal part or a column has no pairs.
+// The rows of TABLE whose `columns` hold, between them, every pair of every literal part of
+// `key` (the key as typed: "%" and "_" are its wildcards), as a subquery of rowids from the
+// character pairs of search_gram: a superset of the rows that "like '%key%'" matches on one of
+// those columns. Empty when the key has no literal part or a column has no pairs.
 std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
                            std::string_view key);
 
