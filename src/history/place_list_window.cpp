@@ -31,12 +31,7 @@ void PlaceListWindow::Design() {
     Label11.SetCaption("打开");
     Picture3.Move(9120, 1320, 735, 375);
     Picture4.Move(9120, 1800, 735, 375);
-    Picture4.SetBackColor(forms::kSysButtonFace);
-    Picture4.SetPointer(forms::MousePointer::Link);
-    Label12.Move(120, 60, 480, 240);
-    Label12.SetFontSize(12);
-    Label12.SetCaption("删除");
-    Label12.SetForeColor(shell::kLinkColor);
+    DesignButton(Picture4, Label12, "删除");
     // The list is the window's content: no page.
     WebBrowser1.Move(240, Picture2.Top() - 120, 0, 0);
     WebBrowser1.SetVisible(false);

@@ -43,12 +43,7 @@ void SecondaryWindow::Design() {
     Label2.SetCaption(hint_);
     Label2.SetForeColor(forms::kSysButtonText);
 
-    Picture3.SetBackColor(forms::kSysButtonFace);
-    Picture3.SetPointer(forms::MousePointer::Link);
-    Label11.Move(120, 60, 480, 240);
-    Label11.SetFontSize(12);
-    Label11.SetCaption("搜索");
-    Label11.SetForeColor(shell::kLinkColor);
+    DesignButton(Picture3, Label11, "搜索");
 
     Picture2.Move(0, ScaleHeight() - 375, ScaleWidth(), 375);
     Picture2.SetBackColor(forms::kSysButtonFace);
@@ -97,6 +92,16 @@ std::string SecondaryWindow::WithoutBlanks(const std::string& typed) {
 
 void SecondaryWindow::PlacePage(int top) {
     WebBrowser1.Move(240, top, ScaleWidth() - 480, Picture2.Top() - 120 - top);
+}
+
+void SecondaryWindow::DesignButton(forms::PictureBox& panel, forms::Label& caption,
+                                   const std::string& text) {
+    panel.SetBackColor(forms::kSysButtonFace);
+    panel.SetPointer(forms::MousePointer::Link);
+    caption.Move(120, 60, 480, 240);
+    caption.SetFontSize(12);
+    caption.SetCaption(text);
+    caption.SetForeColor(shell::kLinkColor);
 }
 
 void SecondaryWindow::ShowHtmlPage(const std::string& page) {

@@ -59,6 +59,9 @@ class SecondaryWindow : public forms::Window {
     // The result page from `top` down to 120 twips above the bottom panel, 240 twips in from
     // either side.
     void PlacePage(int top);
+    // A button of the window: a panel with a link-coloured caption in it, as "搜索" is.
+    static void DesignButton(forms::PictureBox& panel, forms::Label& caption,
+                             const std::string& text);
 
   private:
     void BindHandlers();
