@@ -341,8 +341,11 @@ void Driver::Run(int rounds, Results& results) {
         x_.Prepare(text);
     }
     x_.Prepare("阿莫西林阿司匹林");
-    // The program reloads its key map when the server announces the change.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The program reloads its key map when the server announces the change. The rounds begin
+    // as a user's first actions do, a moment after the window came up: by then the program has
+    // done what it does once its window is on screen (the checks of the derived tables, 0.5 s
+    // after it is shown, and what it reads ahead, 1.5 s after).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
     for (int round = 0; round < rounds; ++round) {
         record_ = round > 0;
