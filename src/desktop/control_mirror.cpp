@@ -325,6 +325,10 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
     }
 }
 
+bool RowsLeftOut(const QWidget& widget) {
+    return widget.property(kRowsLeftOut).toBool();
+}
+
 void MirrorAllProperties(forms::Control& control, QWidget& widget) {
     for (Property property :
          {Property::Geometry, Property::Text, Property::Caption, Property::Items,
