@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include "desktop/artwork.h"
 #include "desktop/control_kinds.h"
 #include "desktop/control_mirror.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "forms/tab_order.h"
 
@@ -173,7 +173,7 @@ void WindowView::Mirror(forms::Control& control, forms::Property property) {
 bool WindowView::PutOffRows(forms::Control& control, QWidget& widget, forms::Property property) {
     const bool rows = property == forms::Property::Items || property == forms::Property::ListIndex;
     if ((!rows && property != forms::Property::Visible) ||
-        qobject_cast<const QListWidget*>(&widget) == nullptr) {
+        qobject_cast<const RowList*>(&widget) == nullptr) {
         return false;
     }
     const bool waiting =
