@@ -260,6 +260,13 @@ Settled Driver::Settle(int64_t sent, bool input) {
                          settled.ms, since(watch_.lastInput), settled.written, settled.pageFrame,
                          settled.windowFrame, settled.windowFrames);
         }
+        if (watch_.Tracing()) {
+            std::fprintf(stderr, "  sent at %lld\n", static_cast<long long>(sent));
+            for (const auto& [at, what] : watch_.TakeTimeline()) {
+                std::fprintf(stderr, "  %7.1f %s\n", static_cast<double>(at - sent) / 1e6,
+                             qPrintable(what));
+            }
+        }
         return settled;
     }
 }
@@ -481,10 +488,14 @@ int main(int argc, char** argv) {
     QApplication::setCursorFlashTime(0);
     FrameWatch watch(application);
     std::atomic<int64_t> lastWritten{0};
-    watch.onShown = [&lastWritten](QWidget& widget) {
+    watch.onShown = [&lastWritten, &watch](QWidget& widget) {
         if (auto* page = qobject_cast<WebPageView*>(&widget)) {
-            QObject::connect(page, &WebPageView::PageWritten,
-                             [&lastWritten] { lastWritten = NowNs(); });
+            QObject::connect(page, &WebPageView::PageWritten, [&lastWritten, &watch] {
+                lastWritten = NowNs();
+                if (watch.Tracing()) {
+                    watch.Note(lastWritten, QStringLiteral("page written"));
+                }
+            });
         }
     };
 

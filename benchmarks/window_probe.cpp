@@ -61,6 +61,9 @@ void FrameWatch::Hook(QWidget& widget) {
             [this] {
                 lastPageFrame = NowNs();
                 ++pageFrames;
+                if (tracePaints_) {
+                    Note(lastPageFrame, QStringLiteral("page frame %1").arg(pageFrames.load()));
+                }
                 if (onFrame) {
                     onFrame();
                 }
@@ -91,12 +94,20 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event) {
             if (!window) {
                 break;
             }
+            const int64_t start = NowNs();
+            const bool expose = event->type() == QEvent::Expose;
             watched->event(event);
             RoundTrip();
             lastWindowFrame = NowNs();
             ++windowFrames;
             if (tracePaints_) {
-                std::fprintf(stderr, "frame %d:%s\n", windowFrames.load(), qPrintable(painted_));
+                Note(lastWindowFrame,
+                     QStringLiteral("window frame %1 (%2 of %3, %4 ms):%5")
+                         .arg(windowFrames.load())
+                         .arg(expose ? QStringLiteral("expose") : QStringLiteral("update"))
+                         .arg(QString::fromLatin1(watched->metaObject()->className()))
+                         .arg(static_cast<double>(lastWindowFrame - start) / 1e6, 0, 'f', 1)
+                         .arg(painted_));
                 painted_.clear();
             }
             if (onFrame) {
@@ -124,12 +135,35 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
             if (event->spontaneous()) {
                 lastInput = NowNs();
+                if (tracePaints_) {
+                    Note(lastInput,
+                         QStringLiteral("input to %1")
+                             .arg(QString::fromLatin1(watched->metaObject()->className())));
+                }
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (event->spontaneous() && tracePaints_) {
+                Note(NowNs(), QStringLiteral("release to %1")
+                                  .arg(QString::fromLatin1(watched->metaObject()->className())));
             }
             break;
         default:
             break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FrameWatch::Note(int64_t at, QString what) {
+    const std::lock_guard<std::mutex> lock(timelineMutex_);
+    timeline_.emplace_back(at, std::move(what));
+}
+
+std::vector<std::pair<int64_t, QString>> FrameWatch::TakeTimeline() {
+    const std::lock_guard<std::mutex> lock(timelineMutex_);
+    std::vector<std::pair<int64_t, QString>> taken;
+    taken.swap(timeline_);
+    return taken;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ class FrameWatch : public QObject {
     // Called after every window frame, page frame and page load (on the GUI thread).
     std::function<void()> onFrame;
 
+    // ZEMORIX_BENCH_TRACE=paints: what happened when (frames, their kind, cost and widgets;
+    // page frames; input), kept until the benchmark takes it. Any thread.
+    bool Tracing() const { return tracePaints_; }
+    void Note(int64_t at, QString what);
+    std::vector<std::pair<int64_t, QString>> TakeTimeline();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -53,6 +60,8 @@ class FrameWatch : public QObject {
     // ZEMORIX_BENCH_TRACE=paints: the widgets each window frame painted, on stderr.
     bool tracePaints_ = qgetenv("ZEMORIX_BENCH_TRACE") == "paints";
     QString painted_;
+    std::mutex timelineMutex_;
+    std::vector<std::pair<int64_t, QString>> timeline_;
 };
 
 // Where one process's memory is, in bytes, from /proc/PID/smaps.

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMouseEvent>
 
 #include "desktop/control_kinds.h"
 #include "desktop/key_codes.h"
+#include "desktop/row_list.h"
 #include "forms/key_codes.h"
 #include "forms/list_box.h"
 #include "forms/tab_order.h"
@@ -148,7 +148,7 @@ bool ControlInput::FilterPress(forms::Control& control, QWidget& widget, QMouseE
         }
     }
     if (listViewport) {
-        auto* list = static_cast<QListWidget*>(WidgetOf(control));
+        auto* list = static_cast<RowList*>(WidgetOf(control));
         const int row = list->indexAt(event.position().toPoint()).row();
         if (button == forms::MouseButton::Left && row >= 0) {
             auto& box = static_cast<forms::ListBox&>(control);

@@ -7,7 +7,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QRadioButton>
 #include <string>
@@ -16,6 +15,7 @@
 #include "desktop/artwork.h"
 #include "desktop/control_mirror.h"
 #include "desktop/control_style.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "forms/combo_box.h"
 #include "forms/list_box.h"
@@ -82,31 +82,31 @@ class TextBoxKind : public ControlKindAdapter {
 
 // ---- List box and list view: a list widget whose rows the model chooses.
 
-QListWidget* NewList(QWidget* parent) {
-    auto* list = new QListWidget(parent);
+RowList* NewList(QWidget* parent) {
+    auto* list = new RowList(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     // A list with the focus says so: its frame takes the highlight colour (the arrow keys act
     // there, not in the entry).
     // The frame's inner edge is filled, so nothing beneath shows through it.
     list->setAutoFillBackground(true);
-    list->setStyleSheet(QStringLiteral(
-        "QListWidget { border: 1px solid palette(mid); padding: 1px; }"
-        "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
+    list->setStyleSheet(
+        QStringLiteral("QListView { border: 1px solid palette(mid); padding: 1px; }"
+                       "QListView:focus { border: 2px solid palette(highlight); padding: 0px; }"));
     return list;
 }
 
 class ListKind : public ControlKindAdapter {
   public:
     QWidget* CreateWidget(const Control& control, QWidget* parent) const override {
-        QListWidget* list = NewList(parent);
+        RowList* list = NewList(parent);
         if (control.Kind() == ControlKind::ListBox) {
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         return list;
     }
     QWidgetList MouseTargets(QWidget& widget) const override {
-        return {&widget, static_cast<QListWidget&>(widget).viewport()};
+        return {&widget, static_cast<RowList&>(widget).viewport()};
     }
     bool ApplyColors(const Control& control, QWidget&, QPalette& palette) const override {
         ApplyTextColors(control, palette);
@@ -114,35 +114,34 @@ class ListKind : public ControlKindAdapter {
     }
     void ConnectSignals(Control& control, QWidget& widget, QObject& context,
                         UserActions& actions) const override {
-        auto* list = static_cast<QListWidget*>(&widget);
+        auto* list = static_cast<RowList*>(&widget);
         // Mouse presses are forwarded by the event filter; this catches the keyboard's
         // moves (arrows, paging, type-ahead), which change the index like code does.
-        QObject::connect(list, &QListWidget::itemSelectionChanged, &context,
-                         [&actions, list, &control] {
-                             const int row = list->currentRow();
-                             if (row < 0 || !list->item(row)->isSelected()) {
-                                 return;
-                             }
-                             if (control.Kind() == ControlKind::ListView) {
-                                 auto& view = static_cast<forms::ListView&>(control);
-                                 if (row != view.SelectedIndex()) {
-                                     actions.Deliver([&view, row] {
-                                         if (row < view.ListCount()) {
-                                             view.Select(row);
-                                         }
-                                     });
-                                 }
-                                 return;
-                             }
-                             auto& box = static_cast<forms::ListBox&>(control);
-                             if (row != box.ListIndex()) {
-                                 actions.Deliver([&box, row] {
-                                     if (row < box.ListCount()) {
-                                         box.SetListIndex(row);
-                                     }
-                                 });
-                             }
-                         });
+        QObject::connect(list, &RowList::RowSelectionChanged, &context, [&actions, list, &control] {
+            const int row = list->currentRow();
+            if (row < 0 || !list->IsRowSelected(row)) {
+                return;
+            }
+            if (control.Kind() == ControlKind::ListView) {
+                auto& view = static_cast<forms::ListView&>(control);
+                if (row != view.SelectedIndex()) {
+                    actions.Deliver([&view, row] {
+                        if (row < view.ListCount()) {
+                            view.Select(row);
+                        }
+                    });
+                }
+                return;
+            }
+            auto& box = static_cast<forms::ListBox&>(control);
+            if (row != box.ListIndex()) {
+                actions.Deliver([&box, row] {
+                    if (row < box.ListCount()) {
+                        box.SetListIndex(row);
+                    }
+                });
+            }
+        });
     }
 };
 

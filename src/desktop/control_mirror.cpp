@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <string>
@@ -13,6 +12,7 @@
 #include "desktop/artwork.h"
 #include "desktop/control_kinds.h"
 #include "desktop/control_style.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "forms/check_box.h"
 #include "forms/list_box.h"
@@ -34,8 +34,7 @@ QString ToQString(const std::string& text) {
 // Set on a list widget whose rows were left out while its control was hidden.
 constexpr const char* kRowsLeftOut = "zemorixRowsLeftOut";
 
-template <typename List>
-void MirrorRows(List& list, const std::vector<std::string>& items) {
+void MirrorRows(QComboBox& list, const std::vector<std::string>& items) {
     const int have = list.count();
     const int want = static_cast<int>(items.size());
     // AddItem reports each row as it comes: append it rather than refill a long list.
@@ -53,16 +52,6 @@ void MirrorRows(List& list, const std::vector<std::string>& items) {
     list.clear();
     list.addItems(rows);  // one insertion, not one per row
 }
-
-// QListWidget and QComboBox spelled alike for MirrorRows.
-struct ListWidgetRows {
-    QListWidget& widget;
-    int count() const { return widget.count(); }
-    QString itemText(int row) const { return widget.item(row)->text(); }
-    void addItem(const QString& text) { widget.addItem(text); }
-    void addItems(const QStringList& texts) { widget.addItems(texts); }
-    void clear() { widget.clear(); }
-};
 
 const std::vector<std::string>& ItemsOf(const forms::Control& control) {
     return control.Kind() == ControlKind::ListView
@@ -150,7 +139,7 @@ void MirrorCaption(const forms::Control& control, QWidget& widget) {
 void MirrorItems(const forms::Control& control, QWidget& widget) {
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         MirrorRows(*combo, ItemsOf(control));
-    } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+    } else if (auto* list = qobject_cast<RowList*>(&widget)) {
         if (!control.Visible()) {
             // A hidden list (a result tab not chosen, the drugs' ids beside their names) is not
             // seen: its rows are built when it is shown, not on every refill. Dropped, not stale.
@@ -161,8 +150,7 @@ void MirrorItems(const forms::Control& control, QWidget& widget) {
             return;
         }
         list->setProperty(kRowsLeftOut, false);
-        ListWidgetRows rows{*list};
-        MirrorRows(rows, ItemsOf(control));
+        list->SetRows(ItemsOf(control));
         // Laid out now rather than on the view's next timer, so that the rows come with the
         // repaint that shows the rest of the action, not in a window frame of their own.
         list->doItemsLayout();
@@ -184,7 +172,7 @@ void MirrorListIndex(const forms::Control& control, QWidget& widget) {
         combo->setCurrentIndex(index);
         return;
     }
-    auto* list = qobject_cast<QListWidget*>(&widget);
+    auto* list = qobject_cast<RowList*>(&widget);
     if (list == nullptr) {
         return;
     }
@@ -192,12 +180,11 @@ void MirrorListIndex(const forms::Control& control, QWidget& widget) {
                           ? static_cast<const forms::ListView&>(control).SelectedIndex()
                           : static_cast<const forms::ListBox&>(control).ListIndex();
     if (index < 0 || index >= list->count()) {
-        list->clearSelection();
-        list->setCurrentItem(nullptr);
+        list->ClearCurrentRow();
         return;
     }
     list->setCurrentRow(index);
-    list->scrollToItem(list->item(index));
+    list->ScrollToRow(index);
 }
 
 void MirrorValue(const forms::Control& control, QWidget& widget) {
@@ -323,6 +310,10 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
         case Property::Stacking:
             break;  // the window's order, which the window view mirrors
     }
+}
+
+bool RowsLeftOut(const QWidget& widget) {
+    return widget.property(kRowsLeftOut).toBool();
 }
 
 void MirrorAllProperties(forms::Control& control, QWidget& widget) {

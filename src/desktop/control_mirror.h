@@ -11,5 +11,8 @@ namespace zemorix::desktop {
 void MirrorProperty(forms::Control& control, QWidget& widget, forms::Property property);
 // Shows every property, for a widget just made.
 void MirrorAllProperties(forms::Control& control, QWidget& widget);
+// Whether a list widget's rows were left out while its control was hidden: showing it builds
+// them.
+bool RowsLeftOut(const QWidget& widget);
 
 }  // namespace zemorix::desktop

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QShortcut>
 #include <QWebEngineFindTextResult>
@@ -13,6 +12,7 @@
 #include <algorithm>
 
 #include "desktop/find_bar.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
 #include "forms/combo_box.h"
@@ -173,10 +173,10 @@ void WindowKeyboard::Copy() {
         line->copy();
         return;
     }
-    if (auto* list = qobject_cast<QListWidget*>(focus)) {
+    if (auto* list = qobject_cast<RowList*>(focus)) {
         // The chosen row of a list, as its text.
-        if (const QListWidgetItem* row = list->currentItem()) {
-            QGuiApplication::clipboard()->setText(row->text());
+        if (list->currentRow() >= 0) {
+            QGuiApplication::clipboard()->setText(list->itemText(list->currentRow()));
         }
         return;
     }

@@ -4,16 +4,17 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "desktop/artwork.h"
 #include "desktop/control_kinds.h"
 #include "desktop/control_mirror.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "forms/tab_order.h"
 
@@ -46,7 +47,8 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
     setAutoFillBackground(true);
 
     idleHook_ = boundary_.AddIdleHook([this] {
-        // The page first: the engine writes it while the lists take their rows.
+        // The page first, in its new box: the engine writes it while the lists take their rows.
+        MirrorPutOffPageBoxes();
         ReleasePageWrites();
         MirrorPutOffRows();
     });
@@ -153,7 +155,7 @@ void WindowView::Mirror(forms::Control& control, forms::Property property) {
         return;
     }
     if (QWidget* widget = WidgetOf(control)) {
-        if (PutOffRows(control, *widget, property)) {
+        if (PutOffRows(control, *widget, property) || PutOffPageBox(control, *widget, property)) {
             return;
         }
         if (auto* page = qobject_cast<WebPageView*>(widget);
@@ -168,14 +170,26 @@ void WindowView::Mirror(forms::Control& control, forms::Property property) {
     }
 }
 
-bool WindowView::PutOffRows(forms::Control& control, const QWidget& widget,
-                            forms::Property property) {
-    if ((property != forms::Property::Items && property != forms::Property::ListIndex) ||
-        qobject_cast<const QListWidget*>(&widget) == nullptr) {
+bool WindowView::PutOffRows(forms::Control& control, QWidget& widget, forms::Property property) {
+    const bool rows = property == forms::Property::Items || property == forms::Property::ListIndex;
+    if ((!rows && property != forms::Property::Visible) ||
+        qobject_cast<const RowList*>(&widget) == nullptr) {
         return false;
     }
     const bool waiting =
         std::find(rowsPutOff_.begin(), rowsPutOff_.end(), &control) != rowsPutOff_.end();
+    if (property == forms::Property::Visible) {
+        // Hidden or shown at once; the rows of a list shown again come with the others.
+        if (!boundary_.ModelRunning() || !control.Visible() || (!waiting && !RowsLeftOut(widget))) {
+            return false;
+        }
+        if (!waiting) {
+            rowsPutOff_.push_back(&control);
+        }
+        const QSignalBlocker blocker(&widget);
+        widget.setVisible(true);
+        return true;
+    }
     if (waiting) {
         return true;  // its chosen row is mirrored with its rows
     }
@@ -185,6 +199,30 @@ bool WindowView::PutOffRows(forms::Control& control, const QWidget& widget,
     }
     rowsPutOff_.push_back(&control);
     return true;
+}
+
+bool WindowView::PutOffPageBox(forms::Control& control, const QWidget& widget,
+                               forms::Property property) {
+    if (property != forms::Property::Geometry || !boundary_.ModelRunning() ||
+        qobject_cast<const WebPageView*>(&widget) == nullptr) {
+        return false;
+    }
+    if (std::find(pageBoxesPutOff_.begin(), pageBoxesPutOff_.end(), &control) ==
+        pageBoxesPutOff_.end()) {
+        pageBoxesPutOff_.push_back(&control);
+    }
+    return true;
+}
+
+void WindowView::MirrorPutOffPageBoxes() {
+    const std::vector<forms::Control*> views = std::move(pageBoxesPutOff_);
+    pageBoxesPutOff_.clear();
+    for (forms::Control* control : views) {
+        if (QWidget* widget = WidgetOf(*control)) {
+            DeliveryBoundary::Scope scope(boundary_);
+            MirrorProperty(*control, *widget, forms::Property::Geometry);
+        }
+    }
 }
 
 void WindowView::ReleasePageWrites() {

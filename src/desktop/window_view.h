@@ -95,9 +95,17 @@ class WindowView : public QWidget {
     void MirrorPrompt(const forms::TextBox& prompt, const forms::TextBox& entry);
     // A list's rows and chosen row change row by row while the model runs (a refill of 20 000
     // drugs is 20 000 changes, often cleared and refilled again within one action): they are
-    // mirrored once, when the model has returned. Returns whether this change waits for that.
-    bool PutOffRows(forms::Control& control, const QWidget& widget, forms::Property property);
+    // mirrored once, when the model has returned. A list shown again whose rows were left out
+    // while hidden shows now and takes its rows then, after the page has gone to the engine.
+    // Returns whether this change waits for that.
+    bool PutOffRows(forms::Control& control, QWidget& widget, forms::Property property);
     void MirrorPutOffRows();
+    // A web view's box, often set twice in an action (its size, then its place), is mirrored
+    // once when the model has returned, just before the page write: the engine lays out and
+    // draws the page once, at its new size, rather than the old page first. Returns whether
+    // this change waits for that.
+    bool PutOffPageBox(forms::Control& control, const QWidget& widget, forms::Property property);
+    void MirrorPutOffPageBoxes();
     // Sends the page writes held while the model ran.
     void ReleasePageWrites();
 
@@ -115,6 +123,7 @@ class WindowView : public QWidget {
     WindowInput windowInput_;
     WindowKeyboard keyboard_;
     std::vector<forms::Control*> rowsPutOff_;
+    std::vector<forms::Control*> pageBoxesPutOff_;
     std::vector<QPointer<QWidget>> onTop_;
     int idleHook_ = -1;
 };

@@ -14,7 +14,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "modal_dialog.h"
 #include "session_fixture.h"
@@ -279,7 +279,7 @@ TEST_F(DesktopWindowTest, NavigationClickEntersTheDiseaseModule) {
     EXPECT_EQ(Form().Width(), 12136);
 
     auto& combo = WidgetOf<QComboBox>(Form().Combo1);
-    auto& diseases = WidgetOf<QListWidget>(Form().List6);
+    auto& diseases = WidgetOf<RowList>(Form().List6);
     EXPECT_TRUE(combo.isVisible());
     ASSERT_GE(Form().Combo1.ListCount(), 2);
     ASSERT_EQ(combo.count(), Form().Combo1.ListCount());
@@ -298,7 +298,7 @@ TEST_F(DesktopWindowTest, NavigationClickEntersTheDiseaseModule) {
         modelHandler();
     };
     const int row = diseases.count() - 1;
-    const QPoint rowCentre = diseases.visualItemRect(diseases.item(row)).center();
+    const QPoint rowCentre = diseases.visualRowRect(row).center();
     QTest::mouseClick(diseases.viewport(), Qt::LeftButton, {}, rowCentre);
     EXPECT_EQ(Form().List6.ListIndex(), row);
     EXPECT_EQ(diseases.currentRow(), row);
@@ -318,7 +318,7 @@ TEST_F(DesktopWindowTest, NavigationClickEntersTheDiseaseModule) {
     EXPECT_NE(Form().Text14.Text(), firstDepartmentId);
     ASSERT_EQ(diseases.count(), Form().List6.ListCount());
     for (int i = 0; i < diseases.count(); ++i) {
-        EXPECT_EQ(diseases.item(i)->text().toStdString(), Form().List6.List(i));
+        EXPECT_EQ(diseases.itemText(i).toStdString(), Form().List6.List(i));
     }
 }
 
@@ -491,14 +491,13 @@ TEST_F(DesktopWindowTest, ListViewDoubleClickSelectsThenRaisesDblClick) {
     }
     Form().ListView1.Move(120, 1800, 3615, 2000);  // into the narrow start window
     Form().ListView1.SetVisible(true);
-    auto& panel = WidgetOf<QListWidget>(Form().ListView1);
+    auto& panel = WidgetOf<RowList>(Form().ListView1);
     ASSERT_EQ(panel.count(), 3);
     EXPECT_EQ(panel.currentRow(), 0);  // the first item added is selected
     std::vector<std::string> opened;
     Form().ListView1.DblClick = [&] { opened.push_back(Form().ListView1.SelectedText()); };
 
-    QTest::mouseDClick(panel.viewport(), Qt::LeftButton, {},
-                       panel.visualItemRect(panel.item(2)).center());
+    QTest::mouseDClick(panel.viewport(), Qt::LeftButton, {}, panel.visualRowRect(2).center());
     EXPECT_EQ(Form().ListView1.SelectedIndex(), 2);
     EXPECT_EQ(opened, std::vector<std::string>{"卡托普利"});
 }

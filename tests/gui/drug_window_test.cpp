@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QListWidget>
 #include <QTest>
 #include <QWebEnginePage>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "desktop/desktop_session.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "session_fixture.h"
 
@@ -36,7 +36,7 @@ TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {
     QTest::mouseClick(&WidgetOf(Form().Label3), Qt::LeftButton);
     ASSERT_EQ(Form().Text12.Text(), "2");
     auto& letters = dynamic_cast<QComboBox&>(WidgetOf(Form().Combo1));
-    auto& drugs = dynamic_cast<QListWidget&>(WidgetOf(Form().List6));
+    auto& drugs = dynamic_cast<RowList&>(WidgetOf(Form().List6));
     EXPECT_TRUE(letters.isVisible());
     ASSERT_EQ(letters.count(), 22);
     EXPECT_EQ(letters.currentText(), QStringLiteral("以字母A开头药品"));
@@ -47,11 +47,10 @@ TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {
     }
 
     // The drug whose pharmacokinetics show an image, chosen with the mouse.
-    const QList<QListWidgetItem*> found = drugs.findItems("阿莫西林胶囊(安莫欣)", Qt::MatchExactly);
+    const std::vector<int> found = drugs.RowsWithText(QStringLiteral("阿莫西林胶囊(安莫欣)"));
     ASSERT_EQ(found.size(), 1);
-    drugs.scrollToItem(found[0]);
-    QTest::mouseClick(drugs.viewport(), Qt::LeftButton, {},
-                      drugs.visualItemRect(found[0]).center());
+    drugs.ScrollToRow(found[0]);
+    QTest::mouseClick(drugs.viewport(), Qt::LeftButton, {}, drugs.visualRowRect(found[0]).center());
     EXPECT_EQ(Form().Text17.Text(), "1001");
     ASSERT_TRUE(PageShows("【药代动力学】"));
     const QString text = PageText();
@@ -100,7 +99,7 @@ TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {
     QTest::keyClick(&letters, Qt::Key_Down);
     EXPECT_EQ(Form().Text16.Text(), "B");
     ASSERT_EQ(drugs.count(), Form().List6.ListCount());
-    EXPECT_EQ(drugs.item(0)->text().toStdString(), Form().List6.List(0));
+    EXPECT_EQ(drugs.itemText(0).toStdString(), Form().List6.List(0));
     EXPECT_EQ(TabColour(Form().Picture4), QColor(0, 87, 210));
     ASSERT_TRUE(PageShows("【药品通用名称】"));
 }
@@ -109,12 +108,11 @@ TEST_F(DrugWindowTest, OpensADrugAndSwitchesTabsWithTheMouse) {
 // copies the chosen row.
 TEST_F(DrugWindowTest, CopiesThePageAndTheChosenRow) {
     QTest::mouseClick(&WidgetOf(Form().Label3), Qt::LeftButton);
-    auto& drugs = dynamic_cast<QListWidget&>(WidgetOf(Form().List6));
-    const QList<QListWidgetItem*> found = drugs.findItems("阿莫西林胶囊(安莫欣)", Qt::MatchExactly);
+    auto& drugs = dynamic_cast<RowList&>(WidgetOf(Form().List6));
+    const std::vector<int> found = drugs.RowsWithText(QStringLiteral("阿莫西林胶囊(安莫欣)"));
     ASSERT_EQ(found.size(), 1);
-    drugs.scrollToItem(found[0]);
-    QTest::mouseClick(drugs.viewport(), Qt::LeftButton, {},
-                      drugs.visualItemRect(found[0]).center());
+    drugs.ScrollToRow(found[0]);
+    QTest::mouseClick(drugs.viewport(), Qt::LeftButton, {}, drugs.visualRowRect(found[0]).center());
     ASSERT_TRUE(PageShows("【药品通用名称】"));
 
     QApplication::clipboard()->clear();

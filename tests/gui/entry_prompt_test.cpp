@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QListWidget>
 
+#include "desktop/row_list.h"
 #include "session_fixture.h"
 
 namespace zemorix::desktop {
@@ -66,7 +66,7 @@ TEST_F(EntryPromptTest, PromptShowsInTheEntryAndFollowsTheModel) {
 // Pinyin composed in an input method (fcitx5, IBus) is not text yet; what it commits is, and
 // fills the suggestions at once, as typed pinyin initials do.
 TEST_F(EntryPromptTest, TextCommittedByAnInputMethodFillsTheSuggestions) {
-    auto& suggestions = WidgetOf<QListWidget>(Form().List1);
+    auto& suggestions = WidgetOf<RowList>(Form().List1);
     Compose("yuanfaxing");
     EXPECT_EQ(Form().Text1.Text(), "");
     EXPECT_EQ(Form().List1.ListCount(), 0);
@@ -80,8 +80,8 @@ TEST_F(EntryPromptTest, TextCommittedByAnInputMethodFillsTheSuggestions) {
     ASSERT_GT(Form().List1.ListCount(), 0);
     ASSERT_EQ(suggestions.count(), Form().List1.ListCount());
     for (int i = 0; i < suggestions.count(); ++i) {
-        EXPECT_TRUE(suggestions.item(i)->text().startsWith(QStringLiteral("原发性")))
-            << suggestions.item(i)->text().toStdString();
+        EXPECT_TRUE(suggestions.itemText(i).startsWith(QStringLiteral("原发性")))
+            << suggestions.itemText(i).toStdString();
     }
     EXPECT_TRUE(suggestions.isVisible());
 
@@ -93,7 +93,7 @@ TEST_F(EntryPromptTest, TextCommittedByAnInputMethodFillsTheSuggestions) {
     EXPECT_EQ(Form().Text1.Text(), "yfx");
     ASSERT_GT(suggestions.count(), 0);
     EXPECT_EQ(suggestions.count(), Form().List1.ListCount());
-    EXPECT_EQ(suggestions.item(0)->text(), QStringLiteral("原发性高血压"));
+    EXPECT_EQ(suggestions.itemText(0), QStringLiteral("原发性高血压"));
     RecordProperty("commit_to_filled_list_ms", static_cast<int>(committedMs));
 }
 

@@ -6,9 +6,9 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 
+#include "desktop/row_list.h"
 #include "modal_dialog.h"
 #include "screen_check.h"
 #include "session_fixture.h"
@@ -21,17 +21,18 @@ class HistoryWindowTest : public SessionTest {
   protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
 
-    QListWidget& ListWidget(const WindowView& view, const forms::Control& list) {
-        auto* widget = qobject_cast<QListWidget*>(view.WidgetOf(list));
+    RowList& ListWidget(const WindowView& view, const forms::Control& list) {
+        auto* widget = qobject_cast<RowList*>(view.WidgetOf(list));
         EXPECT_NE(widget, nullptr) << list.Name();
         return *widget;
     }
+    static QString CurrentText(const RowList& list) { return list.itemText(list.currentRow()); }
     void ClickRow(const forms::Control& list, int row) {
-        QListWidget& widget = ListWidget(View(), list);
+        RowList& widget = ListWidget(View(), list);
         ASSERT_LT(row, widget.count());
-        widget.scrollToItem(widget.item(row));
+        widget.ScrollToRow(row);
         QTest::mouseClick(widget.viewport(), Qt::LeftButton, {},
-                          widget.visualItemRect(widget.item(row)).center());
+                          widget.visualRowRect(row).center());
     }
     // The page's text once it shows what the model wrote last.
     QString SettledPage(const QString& part) {
@@ -41,10 +42,10 @@ class HistoryWindowTest : public SessionTest {
     // The screen and the model agree: List6's chosen row on screen, nothing hidden or cut.
     void ExpectScreenHoldsModel(const std::string& step) {
         QTest::qWait(30);
-        const QListWidget& list = ListWidget(View(), Form().List6);
+        const RowList& list = ListWidget(View(), Form().List6);
         EXPECT_EQ(list.currentRow(), Form().List6.ListIndex()) << step;
-        ASSERT_NE(list.currentItem(), nullptr) << step;
-        EXPECT_TRUE(list.currentItem()->isSelected()) << step;
+        ASSERT_GE(list.currentRow(), 0) << step;
+        EXPECT_TRUE(list.IsRowSelected(list.currentRow())) << step;
         const QStringList unseen = UnseenControls(View());
         EXPECT_TRUE(unseen.isEmpty()) << step << ":\n  " << unseen.join("\n  ").toStdString();
     }
@@ -64,14 +65,14 @@ TEST_F(HistoryWindowTest, BackAfterTwoDrugsShowsTheFirstWithItsRowChosen) {
 
     Press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(Form().List6.ListIndex(), 0);
-    EXPECT_EQ(ListWidget(View(), Form().List6).currentItem()->text(), firstName);
+    EXPECT_EQ(CurrentText(ListWidget(View(), Form().List6)), firstName);
     EXPECT_EQ(WaitForPageText(first), first);
     ExpectScreenHoldsModel("after Alt+Left");
 
     // The mouse's forward button over the page, then its back button over the list.
     QTest::mouseClick(Page().focusProxy() ? Page().focusProxy() : &Page(), Qt::ForwardButton);
     EXPECT_EQ(Form().List6.ListIndex(), 1);
-    EXPECT_EQ(ListWidget(View(), Form().List6).currentItem()->text(), secondName);
+    EXPECT_EQ(CurrentText(ListWidget(View(), Form().List6)), secondName);
     EXPECT_EQ(WaitForPageText(second), second);
     ExpectScreenHoldsModel("after the forward button");
     QTest::mouseClick(ListWidget(View(), Form().List6).viewport(), Qt::BackButton);
@@ -79,18 +80,18 @@ TEST_F(HistoryWindowTest, BackAfterTwoDrugsShowsTheFirstWithItsRowChosen) {
     EXPECT_EQ(WaitForPageText(first), first);
 
     // The recent pages list both, newest first.
-    const bool shown = WithModalDialog(
-        [&] { Press(Qt::Key_H, Qt::ControlModifier); },
-        [&](WindowView& dialog) {
-            QListWidget& list = ListWidget(dialog, session_->Program().Form5().List1);
-            ASSERT_EQ(list.count(), 2);
-            EXPECT_TRUE(list.item(0)->text().contains(secondName));
-            EXPECT_TRUE(list.item(1)->text().contains(firstName));
-            const QStringList unseen = UnseenControls(dialog);
-            EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n  ").toStdString();
-            SaveScreenshot(dialog, "recent-pages.png");
-        },
-        kPatienceMs);
+    const bool shown =
+        WithModalDialog([&] { Press(Qt::Key_H, Qt::ControlModifier); },
+                        [&](WindowView& dialog) {
+                            RowList& list = ListWidget(dialog, session_->Program().Form5().List1);
+                            ASSERT_EQ(list.count(), 2);
+                            EXPECT_TRUE(list.itemText(0).contains(secondName));
+                            EXPECT_TRUE(list.itemText(1).contains(firstName));
+                            const QStringList unseen = UnseenControls(dialog);
+                            EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n  ").toStdString();
+                            SaveScreenshot(dialog, "recent-pages.png");
+                        },
+                        kPatienceMs);
     EXPECT_TRUE(shown);
 }
 
@@ -113,18 +114,18 @@ TEST_F(HistoryWindowTest, AFavouriteSurvivesARestart) {
     }
     DesktopPreferences preferences(settings);
     StartSession(&preferences);
-    const bool shown = WithModalDialog(
-        [&] { Press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
-        [&](WindowView& dialog) {
-            QListWidget& list = ListWidget(dialog, session_->Program().Form6().List1);
-            ASSERT_EQ(list.count(), 1);
-            EXPECT_EQ(list.item(0)->text(), Q("【疾病】" + disease));
-            const QStringList unseen = UnseenControls(dialog);
-            EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n  ").toStdString();
-            SaveScreenshot(dialog, "favourites.png");
-            QTest::keyClick(&list, Qt::Key_Return);
-        },
-        kPatienceMs);
+    const bool shown =
+        WithModalDialog([&] { Press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
+                        [&](WindowView& dialog) {
+                            RowList& list = ListWidget(dialog, session_->Program().Form6().List1);
+                            ASSERT_EQ(list.count(), 1);
+                            EXPECT_EQ(list.itemText(0), Q("【疾病】" + disease));
+                            const QStringList unseen = UnseenControls(dialog);
+                            EXPECT_TRUE(unseen.isEmpty()) << unseen.join("\n  ").toStdString();
+                            SaveScreenshot(dialog, "favourites.png");
+                            QTest::keyClick(&list, Qt::Key_Return);
+                        },
+                        kPatienceMs);
     ASSERT_TRUE(shown);
     EXPECT_FALSE(session_->Program().Form6().Visible());
     EXPECT_EQ(Form().Text12.Text(), "1");

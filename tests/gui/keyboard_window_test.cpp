@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <vector>
 
 #include "desktop/find_bar.h"
+#include "desktop/row_list.h"
 #include "modal_dialog.h"
 #include "session_fixture.h"
 
@@ -50,7 +50,7 @@ TEST_F(KeyboardWindowTest, EveryModuleOpensFromTheKeyboardAloneAndPageDownScroll
     // Diseases: Alt+1, then Tab to the list and Down to the next disease.
     Press(Qt::Key_1, Qt::AltModifier);
     ASSERT_EQ(Form().Text12.Text(), "1");
-    auto& diseases = WidgetOf<QListWidget>(Form().List6);
+    auto& diseases = WidgetOf<RowList>(Form().List6);
     ASSERT_TRUE(TabTo(diseases));
     Press(Qt::Key_Down);
     EXPECT_EQ(Form().List6.ListIndex(), 1);
@@ -154,7 +154,7 @@ TEST_F(KeyboardWindowTest, TabVisitsWhatShowsInScreenOrderAndComesRound) {
     entry.setFocus();
     Commit(&entry, QStringLiteral("原发性高血压"));
     Press(Qt::Key_Return);
-    auto& results = WidgetOf<QListWidget>(Form().List2);
+    auto& results = WidgetOf<RowList>(Form().List2);
     ASSERT_TRUE(results.isVisible());
     const auto contains = [](const std::vector<QWidget*>& stops, const QWidget* widget) {
         return std::find(stops.begin(), stops.end(), widget) != stops.end();

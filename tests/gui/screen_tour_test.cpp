@@ -9,10 +9,10 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <string>
 
+#include "desktop/row_list.h"
 #include "modal_dialog.h"
 #include "prescription/form4.h"
 #include "screen_check.h"
@@ -52,12 +52,12 @@ class ScreenTourTest : public SessionTest {
     void Narrow() { Form().UserResize(6240, 8205); }
     void Wide() { Form().UserResize(15000, 10500); }
     void ClickRow(const forms::Control& list, int row) {
-        auto* widget = qobject_cast<QListWidget*>(View().WidgetOf(list));
+        auto* widget = qobject_cast<RowList*>(View().WidgetOf(list));
         ASSERT_NE(widget, nullptr);
         ASSERT_LT(row, widget->count());
-        widget->scrollToItem(widget->item(row));
+        widget->ScrollToRow(row);
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
-                          widget->visualItemRect(widget->item(row)).center());
+                          widget->visualRowRect(row).center());
     }
 };
 

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "desktop/desktop_session.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "session_fixture.h"
 
@@ -50,7 +50,7 @@ class SearchWindowTest : public SessionTest {
 };
 
 TEST_F(SearchWindowTest, TypedTextFillsTheSuggestionsAndTheKeysOpenTheSearch) {
-    auto& suggestions = WidgetOf<QListWidget>(Form().List1);
+    auto& suggestions = WidgetOf<RowList>(Form().List1);
     QLineEdit& entry = TypeIntoEntry(QStringLiteral("yf"));
     EXPECT_FALSE(Form().Text11.Visible());
     EXPECT_TRUE(entry.placeholderText().isEmpty());
@@ -61,9 +61,9 @@ TEST_F(SearchWindowTest, TypedTextFillsTheSuggestionsAndTheKeysOpenTheSearch) {
     ASSERT_GE(Form().List1.ListCount(), 2);
     ASSERT_EQ(suggestions.count(), Form().List1.ListCount());
     for (int i = 0; i < suggestions.count(); ++i) {
-        EXPECT_EQ(suggestions.item(i)->text(), Q(Form().List1.List(i)));
+        EXPECT_EQ(suggestions.itemText(i), Q(Form().List1.List(i)));
     }
-    EXPECT_EQ(suggestions.item(0)->text(), QStringLiteral("原发性高血压"));
+    EXPECT_EQ(suggestions.itemText(0), QStringLiteral("原发性高血压"));
     EXPECT_TRUE(suggestions.isVisible());
 
     // Down moves into the list on its first row; the list's own keys move within it; Up on
@@ -92,10 +92,10 @@ TEST_F(SearchWindowTest, TypedTextFillsTheSuggestionsAndTheKeysOpenTheSearch) {
     EXPECT_FALSE(suggestions.isVisible());
     ExpectCountsInTheTabs();
     EXPECT_TRUE(WidgetOf<QRadioButton>(Form().Option1).isChecked());
-    auto& diseases = WidgetOf<QListWidget>(Form().List2);
+    auto& diseases = WidgetOf<RowList>(Form().List2);
     EXPECT_TRUE(diseases.isVisible());
     ASSERT_GE(diseases.count(), 1);
-    EXPECT_EQ(diseases.item(0)->text(), Q(first));
+    EXPECT_EQ(diseases.itemText(0), Q(first));
     EXPECT_EQ(diseases.currentRow(), 0);
 
     // Chinese text committed by an input method fills the list as well; Enter in the entry
@@ -112,7 +112,7 @@ TEST_F(SearchWindowTest, TypedTextFillsTheSuggestionsAndTheKeysOpenTheSearch) {
     ExpectCountsInTheTabs();
     auto& drugTab = WidgetOf<QRadioButton>(Form().Option2);
     EXPECT_TRUE(drugTab.isChecked());
-    EXPECT_TRUE(WidgetOf<QListWidget>(Form().List3).isVisible());
+    EXPECT_TRUE(WidgetOf<RowList>(Form().List3).isVisible());
     EXPECT_FALSE(diseases.isVisible());
 }
 
@@ -133,12 +133,12 @@ TEST_F(SearchWindowTest, WideWindowShowsTheRelatedTermsPanel) {
     EXPECT_EQ(Form().Check1.Value(), 1);
     EXPECT_TRUE(check.isChecked());
 
-    auto& panel = WidgetOf<QListWidget>(Form().ListView1);
+    auto& panel = WidgetOf<RowList>(Form().ListView1);
     EXPECT_TRUE(panel.isVisible());
     ASSERT_GE(Form().ListView1.ListCount(), 1);
     ASSERT_EQ(panel.count(), Form().ListView1.ListCount());
     for (int i = 0; i < panel.count(); ++i) {
-        EXPECT_EQ(panel.item(i)->text(), Q(Form().ListView1.List(i)));
+        EXPECT_EQ(panel.itemText(i), Q(Form().ListView1.List(i)));
     }
     const QRect lists = View().WidgetOf(Form().List2)->geometry();
     EXPECT_LT(lists.right(), panel.geometry().left());

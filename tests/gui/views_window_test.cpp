@@ -12,7 +12,6 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <QWebEnginePage>
@@ -21,6 +20,7 @@
 #include <string>
 
 #include "desktop/desktop_session.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "session_fixture.h"
 
@@ -34,16 +34,15 @@ class ViewsWindowTest : public SessionTest {
     void Click(const forms::Control& control) {
         QTest::mouseClick(&WidgetOf(control), Qt::LeftButton);
     }
-    void ClickRow(QListWidget& list, int row) {
-        list.scrollToItem(list.item(row));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.item(row)).center());
+    void ClickRow(RowList& list, int row) {
+        list.ScrollToRow(row);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRowRect(row).center());
     }
     // The list shows exactly the model's rows.
-    static void ExpectRows(const QListWidget& shown, const forms::ListBox& model) {
+    static void ExpectRows(const RowList& shown, const forms::ListBox& model) {
         ASSERT_EQ(shown.count(), model.ListCount()) << model.Name();
         for (int i = 0; i < shown.count(); ++i) {
-            EXPECT_EQ(shown.item(i)->text(), Q(model.List(i))) << model.Name() << " row " << i;
+            EXPECT_EQ(shown.itemText(i), Q(model.List(i))) << model.Name() << " row " << i;
         }
     }
 };
@@ -54,7 +53,7 @@ TEST_F(ViewsWindowTest, SymptomModuleSearchesTheChosenSymptomAndTogglesTheFullPa
 
     // The region drop-down and the symptom list stand beside the result tabs and the page.
     auto& regions = WidgetOf<QComboBox>(Form().Combo1);
-    auto& symptoms = WidgetOf<QListWidget>(Form().List6);
+    auto& symptoms = WidgetOf<RowList>(Form().List6);
     ASSERT_TRUE(regions.isVisible());
     ASSERT_EQ(regions.count(), 9);
     EXPECT_EQ(regions.itemText(0), QStringLiteral("全身症状"));
@@ -81,7 +80,7 @@ TEST_F(ViewsWindowTest, SymptomModuleSearchesTheChosenSymptomAndTogglesTheFullPa
     // Another symptom chosen with the mouse is searched.
     ClickRow(symptoms, 1);
     EXPECT_EQ(Form().Text10.Text(), Form().List6.List(1));
-    ExpectRows(WidgetOf<QListWidget>(Form().List2), Form().List2);
+    ExpectRows(WidgetOf<RowList>(Form().List2), Form().List2);
     const std::string disease = Form().Label2.Caption();
     EXPECT_EQ(WidgetOf<QLabel>(Form().Label2).text(), Q(disease));
     ASSERT_TRUE(PageShows(Q(Form().Text4.Text()).left(8)));
@@ -110,7 +109,7 @@ TEST_F(ViewsWindowTest, ArticleOpenedFromTheSearchShowsItsPictureAndTableAsStore
     Form().CenterOnScreen();
     Click(Form().Label4);
     ASSERT_EQ(Form().Text12.Text(), "4");
-    auto& titles = WidgetOf<QListWidget>(Form().List1);
+    auto& titles = WidgetOf<RowList>(Form().List1);
     ASSERT_TRUE(titles.isVisible());
     ExpectRows(titles, Form().List1);
     EXPECT_EQ(titles.count(), 29);
@@ -126,14 +125,13 @@ TEST_F(ViewsWindowTest, ArticleOpenedFromTheSearchShowsItsPictureAndTableAsStore
     ASSERT_EQ(Form().List1.ListCount(), 1);
     ExpectRows(titles, Form().List1);
     const QString title = QStringLiteral("儿童发热的体温记录与退热药剂量表");
-    ASSERT_EQ(titles.item(0)->text(), title);
-    QTest::mouseDClick(titles.viewport(), Qt::LeftButton, {},
-                       titles.visualItemRect(titles.item(0)).center());
+    ASSERT_EQ(titles.itemText(0), title);
+    QTest::mouseDClick(titles.viewport(), Qt::LeftButton, {}, titles.visualRowRect(0).center());
 
     // No disease or drug holds the title: the article tab opens the article at once.
     EXPECT_EQ(Form().Text10.Text(), title.toStdString());
     EXPECT_TRUE(WidgetOf<QRadioButton>(Form().Option3).isChecked());
-    ExpectRows(WidgetOf<QListWidget>(Form().List5), Form().List5);
+    ExpectRows(WidgetOf<RowList>(Form().List5), Form().List5);
     EXPECT_EQ(WidgetOf<QLabel>(Form().Label2).text(), title);
     ASSERT_TRUE(PageShows(QStringLiteral("体温记录")));
 
@@ -159,10 +157,10 @@ TEST_F(ViewsWindowTest, ArticleOpenedFromTheSearchShowsItsPictureAndTableAsStore
     auto& panelSwitch = WidgetOf<QCheckBox>(Form().Check1);
     ASSERT_TRUE(panelSwitch.isVisible());
     QTest::mouseClick(&panelSwitch, Qt::LeftButton);
-    auto& panel = WidgetOf<QListWidget>(Form().ListView1);
+    auto& panel = WidgetOf<RowList>(Form().ListView1);
     ASSERT_TRUE(panel.isVisible());
     ASSERT_EQ(panel.count(), 4);
-    EXPECT_EQ(panel.item(2)->text(), QStringLiteral("布洛芬"));
+    EXPECT_EQ(panel.itemText(2), QStringLiteral("布洛芬"));
     Screenshot("article-page.png");
 
     // The toggle on the article tab moves only the page area; the page stays.
@@ -173,8 +171,7 @@ TEST_F(ViewsWindowTest, ArticleOpenedFromTheSearchShowsItsPictureAndTableAsStore
     EXPECT_EQ(Form().WebBrowser1.Html(), Form().Text4.Text());
 
     // A term double-clicked in the panel is searched, and the toggle is back on the summary.
-    QTest::mouseDClick(panel.viewport(), Qt::LeftButton, {},
-                       panel.visualItemRect(panel.item(2)).center());
+    QTest::mouseDClick(panel.viewport(), Qt::LeftButton, {}, panel.visualRowRect(2).center());
     EXPECT_EQ(Form().Text10.Text(), "布洛芬");
     EXPECT_EQ(entry.text(), QStringLiteral("布洛芬"));
     EXPECT_EQ(WidgetOf<QLabel>(Form().Label16).text(), QStringLiteral("查看全部"));

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -23,6 +22,7 @@
 #include "desktop/chosen_length.h"
 #include "desktop/delivery_boundary.h"
 #include "desktop/modal_dialog_host.h"
+#include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
 #include "forms/list_box.h"
@@ -188,9 +188,11 @@ TEST(ChosenLength, GivesBackTheModelsTwipsForThePixelsThatShowThem) {
 // and the choice it ended with as soon as the click has returned, and the rows it counted on the
 // way never reach the widget one by one.
 TEST_F(WindowViewTest, AListRefilledByAHandlerShowsWhatTheHandlerLeft) {
-    auto& rows = *qobject_cast<QListWidget*>(view_->WidgetOf(main_.Rows));
+    auto& rows = *qobject_cast<RowList*>(view_->WidgetOf(main_.Rows));
+    // The rows reach the view as one insertion or one reset.
     int insertions = 0;
     QObject::connect(rows.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(rows.model(), &QAbstractItemModel::modelReset, [&] { ++insertions; });
     main_.Title.Click = [this] {
         main_.Rows.Clear();
         for (int i = 0; i < 500; ++i) {
@@ -204,13 +206,15 @@ TEST_F(WindowViewTest, AListRefilledByAHandlerShowsWhatTheHandlerLeft) {
     };
     QTest::mouseClick(view_->WidgetOf(main_.Title), Qt::LeftButton);
     ASSERT_EQ(rows.count(), 4);
-    EXPECT_EQ(rows.item(3)->text(), QStringLiteral("卯"));
+    EXPECT_EQ(rows.itemText(3), QStringLiteral("卯"));
     EXPECT_EQ(rows.currentRow(), 2);
     EXPECT_EQ(insertions, 1);
 
-    // Outside a handler's run a change shows at once.
+    // Outside a handler's run a change shows at once; a row added is appended, not a refill.
     main_.Rows.AddItem("辰");
     EXPECT_EQ(rows.count(), 5);
+    EXPECT_EQ(insertions, 2);
+    EXPECT_EQ(rows.currentRow(), 2);
     main_.Rows.SetListIndex(4);
     EXPECT_EQ(rows.currentRow(), 4);
 }
@@ -218,7 +222,7 @@ TEST_F(WindowViewTest, AListRefilledByAHandlerShowsWhatTheHandlerLeft) {
 // A hidden list (ids kept beside the names shown) is refilled without building its rows; shown,
 // it has the model's rows and chosen row, whether the change came in a handler or outside one.
 TEST_F(WindowViewTest, AHiddenListGetsItsRowsWhenShown) {
-    auto& rows = *qobject_cast<QListWidget*>(view_->WidgetOf(main_.Rows));
+    auto& rows = *qobject_cast<RowList*>(view_->WidgetOf(main_.Rows));
     main_.Title.Click = [this] {
         main_.Rows.SetVisible(false);
         main_.Rows.Clear();
@@ -235,7 +239,7 @@ TEST_F(WindowViewTest, AHiddenListGetsItsRowsWhenShown) {
     main_.Rows.SetListIndex(1);
     main_.Rows.SetVisible(true);
     ASSERT_EQ(rows.count(), 5);
-    EXPECT_EQ(rows.item(4)->text(), QStringLiteral("辰"));
+    EXPECT_EQ(rows.itemText(4), QStringLiteral("辰"));
     EXPECT_EQ(rows.currentRow(), 1);
     EXPECT_TRUE(rows.isVisible());
 }
@@ -286,9 +290,9 @@ TEST_F(WindowViewTest, ShowsAnyWindowThroughItsControls) {
 
     log_.clear();
     QTest::keyClicks(entry, "ab");
-    auto* rows = qobject_cast<QListWidget*>(view_->WidgetOf(main_.Rows));
+    auto* rows = qobject_cast<RowList*>(view_->WidgetOf(main_.Rows));
     ASSERT_NE(rows, nullptr);
-    const QPoint row1 = rows->visualItemRect(rows->item(1)).center();
+    const QPoint row1 = rows->visualRowRect(1).center();
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row1);
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, row1,
                       QApplication::doubleClickInterval() + 50);

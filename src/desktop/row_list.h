@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <string>
+#include <vector>
+
+namespace zemorix::desktop {
+
+// The rows of a list as the model gives them. A refill is one reset however many rows it has
+// (the 8 000 diseases, the 3 500 suggestions of one letter), and a row's text is made only when
+// the view asks for it: for the rows in sight.
+class RowModel : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const std::vector<std::string>& Rows() const { return rows_; }
+    // Takes `rows` in place of the rows shown; one row added at the end is only appended.
+    void SetRows(const std::vector<std::string>& rows);
+    void Clear();
+
+  private:
+    std::vector<std::string> rows_;
+};
+
+// A list of text rows on screen: a list view over a RowModel. It answers as a list of items
+// would (its count, a row's text, the current row), so that what it shows can be read back.
+class RowList : public QListView {
+    Q_OBJECT
+  public:
+    explicit RowList(QWidget* parent = nullptr);
+
+    int count() const { return model_->rowCount(); }
+    QString itemText(int row) const;
+    // The rows whose text is `text`, in order.
+    std::vector<int> RowsWithText(const QString& text) const;
+    void SetRows(const std::vector<std::string>& rows) { model_->SetRows(rows); }
+    void clear() { model_->Clear(); }
+
+    // The current row (-1: none); setting it selects it alone.
+    int currentRow() const { return currentIndex().row(); }
+    void setCurrentRow(int row);
+    void ClearCurrentRow();
+    bool IsRowSelected(int row) const;
+    QRect visualRowRect(int row) const { return visualRect(model_->index(row)); }
+    void ScrollToRow(int row) { scrollTo(model_->index(row)); }
+
+  signals:
+    // The selection changed, by the keyboard, the mouse or the program.
+    void RowSelectionChanged();
+
+  private:
+    RowModel* model_;
+};
+
+}  // namespace zemorix::desktop
