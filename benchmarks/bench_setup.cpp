@@ -41,6 +41,14 @@ ProgramOnFolder::ProgramOnFolder()
     f.Load();
     f.WebBrowser1.DocumentLoaded();
     f.Activate();
+    // The desktop checks the derived tables once its window is on screen, long before the user's
+    // first keystroke: here too they are done before anything is timed, else the first query
+    // that needs their answer would wait for them.
+    for (const store::DatabaseConnection* connection :
+         {&f.Databases().DiseaseConnection, &f.Databases().DrugConnection,
+          &f.Databases().InfoConnection}) {
+        connection->SearchGramsCurrent();
+    }
 }
 
 QueryScript CaptureQueries(shell::Form1& form, const std::function<void()>& action) {

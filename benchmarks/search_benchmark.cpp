@@ -196,6 +196,11 @@ void KeystrokeProgram(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
     const std::vector<std::string> prefixes = TypedPrefixes(f);
+    // Each case once before the timing, so that no case is timed as the first query after the
+    // files were opened: every repetition starts with a program of its own.
+    for (const std::string& prefix : prefixes) {
+        f.Text1.SetText(prefix);
+    }
     CaseTimes times(prefixes);
     size_t next = 0;
     for (auto _ : state) {
@@ -238,6 +243,10 @@ void SearchProgram(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
     const std::vector<std::string> keys = SearchKeys(f);
+    for (const std::string& key : keys) {  // as the keystrokes above
+        f.Text1.SetText(key);
+        f.Label11.UserClick();
+    }
     CaseTimes times(keys);
     size_t next = 0;
     for (auto _ : state) {
