@@ -63,13 +63,17 @@ void ChooseInModuleBare(benchmark::State& state) {
 
 // The first choice of an initial in a session: the program freshly opened (its checks of the
 // derived tables done), the drug module entered, then initial 2 chosen, which lists every drug
-// with an insert before those of the initial. Nothing of the session is kept yet.
-void FirstInitialChoiceProgram(benchmark::State& state) {
+// with an insert before those of the initial. With `readAhead`, as the desktop meets it: the
+// program idle a moment after start-up has read ahead what a first choice reads (see
+// SharedQuery::ReadAhead); without, nothing of the session is kept yet.
+void FirstInitialChoice(benchmark::State& state, bool readAhead) {
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<ProgramOnFolder>();
         Form1& f = program->form();
-        f.Databases().DrugConnection.SearchGramsCurrent();
+        if (readAhead) {
+            f.Query().ReadAhead();
+        }
         f.Label3.UserClick();
         state.ResumeTiming();
         f.Combo1.UserSelect(1);
@@ -79,22 +83,12 @@ void FirstInitialChoiceProgram(benchmark::State& state) {
     }
 }
 
-// The same, as the desktop meets it: the program idle a moment after start-up has read ahead
-// what a first choice reads (see SharedQuery::ReadAhead).
+void FirstInitialChoiceProgram(benchmark::State& state) {
+    FirstInitialChoice(state, false);
+}
+
 void FirstInitialChoiceReadAhead(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto program = std::make_unique<ProgramOnFolder>();
-        Form1& f = program->form();
-        f.Databases().DrugConnection.SearchGramsCurrent();
-        f.Query().ReadAhead();
-        f.Label3.UserClick();
-        state.ResumeTiming();
-        f.Combo1.UserSelect(1);
-        state.PauseTiming();
-        program.reset();
-        state.ResumeTiming();
-    }
+    FirstInitialChoice(state, true);
 }
 
 // The same query texts, each iteration on freshly opened connections.

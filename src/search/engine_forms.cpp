@@ -1,6 +1,7 @@
 #include "search/engine_forms.h"
 
 #include <atomic>
+#include <limits>
 
 #include "store/database_connection.h"
 #include "store/gram_candidates.h"
@@ -45,8 +46,19 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
                      order, narrow);
 }
 
-store::NarrowLists QueryForms::Narrow(const store::DatabaseConnection& connection,
-                                      std::string_view table) {
+const QueryForms::TableShape& QueryForms::Shape(const store::DatabaseConnection& connection,
+                                                std::string_view table) const {
+    auto [at, added] = shapes_.try_emplace({&connection, std::string(table)});
+    if (!added) {
+        return at->second;
+    }
+    TableShape& shape = at->second;
+    const store::StatementCache::Lease largest =
+        connection.Statements().Prepare("select max(rowid) from " + std::string(table));
+    // Unknown: taken as large, so that the forms serve it.
+    shape.largestKey = sqlite3_step(largest.get()) == SQLITE_ROW
+                           ? sqlite3_column_int64(largest.get(), 0)
+                           : std::numeric_limits<long long>::max();
     // The columns that the search's lists read. A disease's row holds several KB of texts on
     // pages of their own, and a list of thousands of drugs would otherwise visit each row twice
     // (to test it, then to read it in the sorted order).
@@ -56,7 +68,7 @@ store::NarrowLists QueryForms::Narrow(const store::DatabaseConnection& connectio
     } else if (table == "q_medicine") {
         read = {"id", "name", "brand_name"};
     } else {
-        return {};
+        return shape;
     }
     const store::StatementCache::Lease whole =
         connection.Statements().Prepare("select * from " + std::string(table));
@@ -64,7 +76,8 @@ store::NarrowLists QueryForms::Narrow(const store::DatabaseConnection& connectio
     for (int i = 0; i < sqlite3_column_count(whole.get()); ++i) {
         columns.emplace_back(sqlite3_column_name(whole.get(), i));
     }
-    return store::NarrowSelectLists(table, columns, read);
+    shape.narrow = store::NarrowSelectLists(table, columns, read);
+    return shape;
 }
 
 std::string QueryForms::SortKey(const store::DatabaseConnection& connection, std::string_view table,
@@ -77,18 +90,9 @@ std::string QueryForms::SortKey(const store::DatabaseConnection& connection, std
                : std::string(order);
 }
 
-std::string QueryForms::PlainWhenSmall(const store::DatabaseConnection& connection,
-                                       std::string_view table, std::string_view condition,
-                                       std::string_view order) const {
-    auto [at, added] = rows_.try_emplace({&connection, std::string(table)}, 0);
-    if (added) {
-        const store::StatementCache::Lease largest =
-            connection.Statements().Prepare("select max(rowid) from " + std::string(table));
-        at->second = sqlite3_step(largest.get()) == SQLITE_ROW
-                         ? sqlite3_column_int64(largest.get(), 0)
-                         : static_cast<long long>(plainBelowRows.load());
-    }
-    if (at->second >= static_cast<long long>(plainBelowRows.load())) {
+std::string QueryForms::PlainWhenSmall(const TableShape& shape, std::string_view table,
+                                       std::string_view condition, std::string_view order) const {
+    if (shape.largestKey >= static_cast<long long>(plainBelowRows.load())) {
         return "";
     }
     return "select * from " + std::string(table) + " where " + std::string(condition) +
@@ -98,11 +102,11 @@ std::string QueryForms::PlainWhenSmall(const store::DatabaseConnection& connecti
 std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
                                   std::string_view table, std::string_view condition,
                                   std::string_view order) const {
-    if (std::string plain = PlainWhenSmall(connection, table, condition, order); !plain.empty()) {
+    const TableShape& shape = Shape(connection, table);
+    if (std::string plain = PlainWhenSmall(shape, table, condition, order); !plain.empty()) {
         return plain;
     }
-    return search::KeySorted(table, condition, SortKey(connection, table, order),
-                             Narrow(connection, table));
+    return search::KeySorted(table, condition, SortKey(connection, table, order), shape.narrow);
 }
 
 std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
@@ -110,11 +114,12 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view order,
                                  const std::vector<std::string_view>& columns,
                                  std::string_view key) const {
-    if (std::string plain = PlainWhenSmall(connection, table, condition, order); !plain.empty()) {
+    const TableShape& shape = Shape(connection, table);
+    if (std::string plain = PlainWhenSmall(shape, table, condition, order); !plain.empty()) {
         return plain;
     }
     const std::string sortKey = SortKey(connection, table, order);
-    const store::NarrowLists narrow = Narrow(connection, table);
+    const store::NarrowLists& narrow = shape.narrow;
     return connection.SearchGramsCurrent()
                ? Prefiltered(table, condition, sortKey, columns, key, narrow)
                : search::KeySorted(table, condition, sortKey, narrow);

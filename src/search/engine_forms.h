@@ -55,16 +55,20 @@ class QueryForms {
                          const std::vector<std::string_view>& columns, std::string_view key) const;
 
   private:
+    // What the forms need to know of a table, read once: the files are read-only.
+    struct TableShape {
+        long long largestKey = 0;  // of its rows
+        store::NarrowLists narrow;
+    };
+    const TableShape& Shape(const store::DatabaseConnection& connection,
+                            std::string_view table) const;
     // The plain form when the table is small (see SetPlainBelowRows), else "".
-    std::string PlainWhenSmall(const store::DatabaseConnection& connection, std::string_view table,
+    std::string PlainWhenSmall(const TableShape& shape, std::string_view table,
                                std::string_view condition, std::string_view order) const;
     static std::string SortKey(const store::DatabaseConnection& connection, std::string_view table,
                                std::string_view order);
-    static store::NarrowLists Narrow(const store::DatabaseConnection& connection,
-                                     std::string_view table);
 
-    // The largest row key of each table, asked once: the files are read-only.
-    mutable std::map<std::pair<const store::DatabaseConnection*, std::string>, long long> rows_;
+    mutable std::map<std::pair<const store::DatabaseConnection*, std::string>, TableShape> shapes_;
 };
 
 }  // namespace zemorix::search

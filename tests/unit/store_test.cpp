@@ -329,18 +329,23 @@ TEST_F(OpenDatabases, FailedQueryCarriesTheEngineMessage) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
-// A query run to be kept gives its rows again without the engine, once a handler counted them
-// before reading one: the same rows, the same columns, the text and the trace as ever. A count
-// asked after a row was passed, or another connection, keeps nothing.
-TEST_F(OpenDatabases, KeptQueriesGiveTheirRowsAgainWithoutTheEngine) {
-    int calls = 0;
+// "counted(x)" on the connection: gives x and counts in `calls` how often the engine ran it.
+void CountCallsOfCounted(const DatabaseConnection& connection, int& calls) {
     sqlite3_create_function(
-        db->DiseaseConnection.handle(), "counted", 1, SQLITE_UTF8, &calls,
+        connection.handle(), "counted", 1, SQLITE_UTF8, &calls,
         [](sqlite3_context* context, int, sqlite3_value** values) {
             ++*static_cast<int*>(sqlite3_user_data(context));
             sqlite3_result_value(context, values[0]);
         },
         nullptr, nullptr);
+}
+
+// A query run to be kept gives its rows again without the engine, once a handler counted them
+// before reading one: the same rows, the same columns, the text and the trace as ever. A count
+// asked after a row was passed, or another connection, keeps nothing.
+TEST_F(OpenDatabases, KeptQueriesGiveTheirRowsAgainWithoutTheEngine) {
+    int calls = 0;
+    CountCallsOfCounted(db->DiseaseConnection, calls);
     std::vector<std::string> traced;
     query.SetTrace(
         [&](const DatabaseConnection&, const std::string& sql) { traced.push_back(sql); });
@@ -378,13 +383,7 @@ TEST_F(OpenDatabases, KeptQueriesGiveTheirRowsAgainWithoutTheEngine) {
 // alone. A text that fails is read by nobody and fails for its handler as ever.
 TEST_F(OpenDatabases, ReadAheadKeepsATextForItsFirstRun) {
     int calls = 0;
-    sqlite3_create_function(
-        db->DiseaseConnection.handle(), "counted", 1, SQLITE_UTF8, &calls,
-        [](sqlite3_context* context, int, sqlite3_value** values) {
-            ++*static_cast<int*>(sqlite3_user_data(context));
-            sqlite3_result_value(context, values[0]);
-        },
-        nullptr, nullptr);
+    CountCallsOfCounted(db->DiseaseConnection, calls);
     const std::string sql = "select name from d_disease where id < 4 order by id";
     const std::string executed =
         "select counted(name) as name from d_disease where id < 4 "
