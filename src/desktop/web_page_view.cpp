@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QMetaObject>
+#include <QQuickWidget>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -16,6 +17,7 @@
 
 #include "desktop/local_request_guard.h"
 #include "desktop/page_script.h"
+#include "desktop/prompt_frames.h"
 #include "shell/page_bound.h"
 
 namespace zemorix::desktop {
@@ -278,11 +280,16 @@ void WebPageView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // The engine draws the page in a child widget of its own, made when it first shows: Ctrl and
-// the wheel over it zoom the page in the view's steps, so that the view knows the zoom.
+// the wheel over it zoom the page in the view's steps, so that the view knows the zoom, and its
+// frames are drawn as they come.
 void WebPageView::childEvent(QChildEvent* event) {
     QWebEngineView::childEvent(event);
     if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
+        auto* scene = qobject_cast<QQuickWidget*>(event->child());
+        if (scene != nullptr && scene->findChild<PromptFrames*>() == nullptr) {
+            new PromptFrames(*scene);
+        }
     }
 }
 
