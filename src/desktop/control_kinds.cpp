@@ -86,13 +86,8 @@ RowList* NewList(QWidget* parent) {
     auto* list = new RowList(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
-    // A list with the focus says so: its frame takes the highlight colour (the arrow keys act
-    // there, not in the entry).
     // The frame's inner edge is filled, so nothing beneath shows through it.
     list->setAutoFillBackground(true);
-    list->setStyleSheet(
-        QStringLiteral("QListView { border: 1px solid palette(mid); padding: 1px; }"
-                       "QListView:focus { border: 2px solid palette(highlight); padding: 0px; }"));
     return list;
 }
 

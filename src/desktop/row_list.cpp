@@ -1,6 +1,8 @@
 #include "desktop/row_list.h"
 
+#include <QFocusEvent>
 #include <QItemSelectionModel>
+#include <QPainter>
 
 namespace zemorix::desktop {
 
@@ -44,11 +46,52 @@ void RowModel::Clear() {
     endResetModel();
 }
 
+namespace {
+
+// The frame: a line of the mid colour and a line of the list's own colour inside it, or two
+// lines of the highlight colour while the list has the focus.
+constexpr int kFrameWidth = 2;
+
+}  // namespace
+
 RowList::RowList(QWidget* parent) : QListView(parent), model_(new RowModel(this)) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(kFrameWidth);
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit RowSelectionChanged(); });
+}
+
+bool RowList::event(QEvent* event) {
+    const bool handled = QListView::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        const QRect outer = rect();
+        const bool focused = hasFocus();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(focused ? QPalette::Highlight : QPalette::Base));
+        const QRegion frame = QRegion(outer) - QRegion(outer.adjusted(kFrameWidth, kFrameWidth,
+                                                                      -kFrameWidth, -kFrameWidth));
+        painter.setClipRegion(frame);
+        painter.drawRect(outer);
+        if (!focused) {
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(outer.adjusted(0, 0, -1, -1));
+        }
+    }
+    return handled;
+}
+
+void RowList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    update();  // the frame takes the highlight
+}
+
+void RowList::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    update();
 }
 
 QString RowList::itemText(int row) const {

@@ -28,6 +28,9 @@ class RowModel : public QAbstractListModel {
 
 // A list of text rows on screen: a list view over a RowModel. It answers as a list of items
 // would (its count, a row's text, the current row), so that what it shows can be read back.
+// Its frame is a plain line that takes the highlight colour while the list has the focus (the
+// arrow keys act there, not in the entry); drawn by the list itself, not by a style sheet,
+// which would draw every row through the slower style-sheet path.
 class RowList : public QListView {
     Q_OBJECT
   public:
@@ -51,6 +54,11 @@ class RowList : public QListView {
   signals:
     // The selection changed, by the keyboard, the mouse or the program.
     void RowSelectionChanged();
+
+  protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     RowModel* model_;
