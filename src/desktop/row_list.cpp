@@ -7,42 +7,63 @@
 namespace zemorix::desktop {
 
 int RowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ends_.size());
+}
+
+std::string_view RowModel::Row(size_t row) const {
+    const size_t begin = row == 0 ? 0 : ends_[row - 1];
+    return std::string_view(text_).substr(begin, ends_[row] - begin);
 }
 
 QVariant RowModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()) ||
+    if (!index.isValid() || index.row() >= static_cast<int>(ends_.size()) ||
         (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
-    return QString::fromStdString(rows_[static_cast<size_t>(index.row())]);
+    const std::string_view row = Row(static_cast<size_t>(index.row()));
+    return QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+}
+
+void RowModel::Append(std::string_view row) {
+    text_.append(row);
+    ends_.push_back(text_.size());
 }
 
 void RowModel::SetRows(const std::vector<std::string>& rows) {
     // AddItem reports each row as it comes: a long list filled row by row is appended to,
     // not refilled once per row (the row before it tells a refill of the same length apart).
-    const size_t have = rows_.size();
+    const size_t have = ends_.size();
     const bool oneAppended =
-        rows.size() == have + 1 && (have == 0 || rows_[have - 1] == rows[have - 1]);
+        rows.size() == have + 1 && (have == 0 || Row(have - 1) == rows[have - 1]);
     if (oneAppended) {
         const int row = static_cast<int>(have);
         beginInsertRows(QModelIndex(), row, row);
-        rows_.push_back(rows.back());
+        Append(rows.back());
         endInsertRows();
         return;
     }
     beginResetModel();
-    rows_ = rows;
+    size_t length = 0;
+    for (const std::string& row : rows) {
+        length += row.size();
+    }
+    text_.clear();
+    ends_.clear();
+    text_.reserve(length);
+    ends_.reserve(rows.size());
+    for (const std::string& row : rows) {
+        Append(row);
+    }
     endResetModel();
 }
 
 void RowModel::Clear() {
-    if (rows_.empty()) {
+    if (ends_.empty()) {
         return;
     }
     beginResetModel();
-    rows_.clear();
-    rows_.shrink_to_fit();
+    std::string().swap(text_);
+    std::vector<size_t>().swap(ends_);
     endResetModel();
 }
 
@@ -95,19 +116,18 @@ void RowList::focusOutEvent(QFocusEvent* event) {
 }
 
 QString RowList::itemText(int row) const {
-    const std::vector<std::string>& rows = model_->Rows();
-    if (row < 0 || row >= static_cast<int>(rows.size())) {
+    if (row < 0 || row >= count()) {
         return {};
     }
-    return QString::fromStdString(rows[static_cast<size_t>(row)]);
+    const std::string_view text = model_->Row(static_cast<size_t>(row));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::vector<int> RowList::RowsWithText(const QString& text) const {
     const std::string wanted = text.toStdString();
-    const std::vector<std::string>& rows = model_->Rows();
     std::vector<int> found;
-    for (size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row] == wanted) {
+    for (size_t row = 0; row < model_->Count(); ++row) {
+        if (model_->Row(row) == wanted) {
             found.push_back(static_cast<int>(row));
         }
     }

@@ -3,13 +3,15 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zemorix::desktop {
 
 // The rows of a list as the model gives them. A refill is one reset however many rows it has
-// (the 8 000 diseases, the 3 500 suggestions of one letter), and a row's text is made only when
-// the view asks for it: for the rows in sight.
+// (the 8 000 diseases, the 22 000 drugs of the cleared initial), a row's text is made only when
+// the view asks for it (for the rows in sight), and the rows are kept end to end in one buffer:
+// a refill copies the text once, not one allocation per row.
 class RowModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
@@ -17,13 +19,17 @@ class RowModel : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const std::vector<std::string>& Rows() const { return rows_; }
+    size_t Count() const { return ends_.size(); }
+    std::string_view Row(size_t row) const;
     // Takes `rows` in place of the rows shown; one row added at the end is only appended.
     void SetRows(const std::vector<std::string>& rows);
     void Clear();
 
   private:
-    std::vector<std::string> rows_;
+    void Append(std::string_view row);
+
+    std::string text_;
+    std::vector<size_t> ends_;  // where each row's text ends in text_
 };
 
 // A list of text rows on screen: a list view over a RowModel. It answers as a list of items
@@ -36,7 +42,7 @@ class RowList : public QListView {
   public:
     explicit RowList(QWidget* parent = nullptr);
 
-    int count() const { return model_->rowCount(); }
+    int count() const { return static_cast<int>(model_->Count()); }
     QString itemText(int row) const;
     // The rows whose text is `text`, in order.
     std::vector<int> RowsWithText(const QString& text) const;
