@@ -150,6 +150,12 @@ void WindowView::Mirror(forms::Control& control, forms::Property property) {
         MirrorStacking();
         return;
     }
+    // A list filled row by row: each row is reported, and all come with the rows the action
+    // leaves (checked before anything else, as it is for every one of thousands of rows).
+    if ((property == forms::Property::Items || property == forms::Property::ListIndex) &&
+        std::find(rowsPutOff_.begin(), rowsPutOff_.end(), &control) != rowsPutOff_.end()) {
+        return;
+    }
     if (forms::TextBox* entry = EntryPromptedBy(control)) {
         MirrorPrompt(static_cast<forms::TextBox&>(control), *entry);
         return;

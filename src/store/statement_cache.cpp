@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <list>
 #include <utility>
 
@@ -79,18 +80,24 @@ sqlite3_stmt* PrepareText(sqlite3* db, const std::string& sql) {
 }  // namespace
 
 struct StatementCache::State {
+    using Kept = std::list<std::pair<std::string, sqlite3_stmt*>>;
+
     sqlite3* db;
     size_t capacity;
-    // Kept statements, the most recently given back first.
-    std::list<std::pair<std::string, sqlite3_stmt*>> kept;
+    // Kept statements, the most recently given back first: those used more than once, and
+    // those used once so far (a third of the room).
+    Kept reused;
+    Kept once;
 
     ~State() {
-        for (auto& [key, statement] : kept) {
-            sqlite3_finalize(statement);
+        for (Kept* kept : {&reused, &once}) {
+            for (auto& [key, statement] : *kept) {
+                sqlite3_finalize(statement);
+            }
         }
     }
 
-    sqlite3_stmt* Take(const std::string& key) {
+    static sqlite3_stmt* TakeFrom(Kept& kept, const std::string& key) {
         auto found = std::find_if(kept.begin(), kept.end(),
                                   [&key](const auto& entry) { return entry.first == key; });
         if (found == kept.end()) {
@@ -101,13 +108,24 @@ struct StatementCache::State {
         return statement;
     }
 
-    void Keep(std::string key, sqlite3_stmt* statement) {
+    sqlite3_stmt* Take(const std::string& key) {
+        sqlite3_stmt* statement = TakeFrom(reused, key);
+        return statement != nullptr ? statement : TakeFrom(once, key);
+    }
+
+    void Keep(std::string key, sqlite3_stmt* statement, bool wasReused) {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
-        kept.emplace_front(std::move(key), statement);
-        while (kept.size() > capacity) {
-            sqlite3_finalize(kept.back().second);
-            kept.pop_back();
+        const size_t onceRoom = std::max<size_t>(1, capacity / 3);
+        const size_t reusedRoom = capacity > onceRoom ? capacity - onceRoom : 0;
+        (wasReused ? reused : once).emplace_front(std::move(key), statement);
+        // The least recently used of those used again gets one more chance among the others.
+        while (reused.size() > reusedRoom) {
+            once.splice(once.begin(), reused, std::prev(reused.end()));
+        }
+        while (once.size() > onceRoom) {
+            sqlite3_finalize(once.back().second);
+            once.pop_back();
         }
     }
 };
@@ -115,6 +133,7 @@ struct StatementCache::State {
 StatementCache::Lease::Lease(Lease&& other) noexcept
     : statement_(std::exchange(other.statement_, nullptr)),
       key_(std::move(other.key_)),
+      reused_(other.reused_),
       owner_(std::move(other.owner_)) {}
 
 StatementCache::Lease& StatementCache::Lease::operator=(Lease&& other) noexcept {
@@ -122,6 +141,7 @@ StatementCache::Lease& StatementCache::Lease::operator=(Lease&& other) noexcept 
         Release();
         statement_ = std::exchange(other.statement_, nullptr);
         key_ = std::move(other.key_);
+        reused_ = other.reused_;
         owner_ = std::move(other.owner_);
     }
     return *this;
@@ -134,14 +154,14 @@ void StatementCache::Lease::Release() {
     }
     const std::shared_ptr<State> owner = owner_.lock();
     if (owner && !key_.empty()) {
-        owner->Keep(std::move(key_), statement);
+        owner->Keep(std::move(key_), statement, reused_);
     } else {
         sqlite3_finalize(statement);
     }
 }
 
 StatementCache::StatementCache(sqlite3* db, size_t capacity)
-    : state_(std::make_shared<State>(State{db, capacity, {}})) {}
+    : state_(std::make_shared<State>(State{db, capacity, {}, {}})) {}
 
 StatementCache::~StatementCache() = default;
 
@@ -150,6 +170,7 @@ StatementCache::Lease StatementCache::Prepare(const std::string& sql) {
     const std::optional<QueryShape> shape = EqualityShape(sql);
     const std::string& key = shape ? shape->text : sql;
     sqlite3_stmt* statement = state_->Take(key);
+    const bool reused = statement != nullptr;
     if (statement == nullptr) {
         statement = PrepareText(db, key);
     }
@@ -164,7 +185,7 @@ StatementCache::Lease StatementCache::Prepare(const std::string& sql) {
                               static_cast<int>(value.size()), SQLITE_TRANSIENT);
         }
     }
-    return Lease(statement, key, state_);
+    return Lease(statement, key, reused, state_);
 }
 
 StatementCache::Lease StatementCache::PrepareOnce(sqlite3* db, const std::string& sql) {
@@ -174,7 +195,7 @@ StatementCache::Lease StatementCache::PrepareOnce(sqlite3* db, const std::string
         sqlite3_finalize(statement);
         throw QueryError(DescribeEngineFailure(db, sqlite3_errcode(db)));
     }
-    return Lease(statement, "", {});
+    return Lease(statement, "", false, {});
 }
 
 }  // namespace zemorix::store

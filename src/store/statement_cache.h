@@ -25,6 +25,8 @@ std::optional<QueryShape> EqualityShape(std::string_view sql);
 // The prepared statements of one connection, kept for reuse: a query runs on a kept statement
 // of the same text, or of the same shape with the new values bound, instead of being prepared
 // again. Reuse gives the same rows: the databases are read-only. One thread at a time.
+// A statement that has been used again is kept apart from those used once so far: the texts
+// that come back (a module's lists, a page's look-ups) outlast a burst of texts typed once.
 class StatementCache {
     struct State;
 
@@ -43,14 +45,19 @@ class StatementCache {
 
       private:
         friend class StatementCache;
-        Lease(sqlite3_stmt* statement, std::string key, std::weak_ptr<State> owner)
-            : statement_(statement), key_(std::move(key)), owner_(std::move(owner)) {}
+        Lease(sqlite3_stmt* statement, std::string key, bool reused, std::weak_ptr<State> owner)
+            : statement_(statement),
+              key_(std::move(key)),
+              reused_(reused),
+              owner_(std::move(owner)) {}
 
         sqlite3_stmt* statement_ = nullptr;
-        std::string key_;  // "" for a statement that is finalized when given back
+        std::string key_;      // "" for a statement that is finalized when given back
+        bool reused_ = false;  // taken from those kept, not prepared for this use
         std::weak_ptr<State> owner_;
     };
 
+    // At most `capacity` statements are kept, a third of them for statements used once so far.
     explicit StatementCache(sqlite3* db, size_t capacity = 48);
     ~StatementCache();
     StatementCache(const StatementCache&) = delete;

@@ -206,6 +206,35 @@ TEST(StatementCache, LiteralsAfterEqualsBecomeParameters) {
     }
 }
 
+// A text used again (a module's list, a page's look-up) outlasts a burst of texts typed once;
+// a text used once gives way to them.
+TEST(StatementCache, TextsUsedAgainOutlastABurstOfTextsUsedOnce) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    SqliteHandle db(raw);
+    ASSERT_EQ(sqlite3_exec(raw, "create table t (n integer); insert into t values (1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    StatementCache cache(raw, 12);
+    // How many times the statement given for `sql` had run before: 0 for one just prepared.
+    auto runsBefore = [&cache](const std::string& sql) {
+        StatementCache::Lease lease = cache.Prepare(sql);
+        const int runs = sqlite3_stmt_status(lease.get(), SQLITE_STMTSTATUS_RUN, 0);
+        sqlite3_step(lease.get());
+        return runs;
+    };
+    const std::string again = "select n from t where n > 0";
+    const std::string once = "select n from t where n > -1";
+    EXPECT_EQ(runsBefore(again), 0);
+    EXPECT_EQ(runsBefore(again), 1);
+    EXPECT_EQ(runsBefore(once), 0);
+    for (int i = 0; i < 30; ++i) {
+        runsBefore("select n from t where n > " + std::to_string(i + 10));
+    }
+    EXPECT_EQ(runsBefore(again), 2);
+    EXPECT_EQ(runsBefore(once), 0);
+}
+
 // Kept statements give the rows of the text at hand: a new value, a statement given back half
 // read, the same shape open twice, and the engine's own message for a text that fails.
 TEST(StatementCache, ReusedStatementsGiveTheRowsOfTheTextAtHand) {
