@@ -60,7 +60,7 @@ Recordset& SharedQuery::RunKept(const DatabaseConnection& connection, std::strin
 }
 
 void SharedQuery::Keep(KeptKey key, std::shared_ptr<const Recordset::KeptRows> rows) {
-    if (rows->text.size() > kKeptBytes) {
+    if (rows->TextBytes() > kKeptBytes) {
         return;
     }
     if (kept_.size() >= kKeptQueries) {
