@@ -70,24 +70,31 @@ FieldDecoder::FieldDecoder(FieldDecoder&&) noexcept = default;
 FieldDecoder& FieldDecoder::operator=(FieldDecoder&&) noexcept = default;
 
 std::string FieldDecoder::operator()(std::string_view encoded) const {
+    std::string plain;
+    Append(encoded, plain);
+    return plain;
+}
+
+void FieldDecoder::Append(std::string_view encoded, std::string& out) const {
+    const size_t before = out.size();
     try {
         const DecoderKey key = BuildDecoderKey();
         if (encoded.size() % 2 != 0 || encoded.empty()) {
-            return {};
+            return;
         }
         const size_t count = encoded.size() / 2;
         if (bytes_.size() < count) {
             bytes_.resize(count);  // kept from call to call
         }
         const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
-        char* out = bytes_.data();
+        char* gbk = bytes_.data();
         // A pair outside 0…255 (a digit outside the alphabet gives -1) fails the whole text;
         // the pairs are all decoded first and the failure is looked at once, at the end.
         unsigned outside = 0;
         auto decode = [&](size_t j, std::uint8_t keyByte) {
             const int value = kRadix * kDigits[in[2 * j + 1]] + kDigits[in[2 * j]];
             outside |= static_cast<unsigned>(value) > 255u ? 1u : 0u;
-            out[j] = static_cast<char>(value ^ keyByte);
+            gbk[j] = static_cast<char>(value ^ keyByte);
         };
         size_t j = 0;
         for (; j + key.size() <= count; j += key.size()) {  // a whole turn of the key
@@ -99,11 +106,11 @@ std::string FieldDecoder::operator()(std::string_view encoded) const {
             decode(j, key[k]);
         }
         if (outside != 0) {
-            return {};
+            return;
         }
-        return gbk_->ToUtf8({bytes_.data(), count});
+        gbk_->AppendUtf8({bytes_.data(), count}, out);
     } catch (const std::exception&) {
-        return {};
+        out.resize(before);
     }
 }
 
