@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "store/ascii_case.h"
+#include "store/drug_name_ranks.h"
 #include "store/engine_failure.h"
 #include "store/narrow_rows.h"
 #include "store/store_error.h"
@@ -115,6 +116,37 @@ void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {
         count_ = 0;
     }
     open_ = true;
+    if (any && byDrugNameRank_) {
+        OrderByDrugNameRank();
+    }
+}
+
+void Recordset::OrderByDrugNameRank() {
+    std::shared_ptr<const DrugNameRanks> loaded;
+    if (statements_ == nullptr) {
+        loaded = DrugNameRanks::Load(db_);
+    }
+    const DrugNameRanks& ranks = statements_ != nullptr ? statements_->NameRanks() : *loaded;
+    std::shared_ptr<KeptRows> rows = KeepRest();
+    std::vector<std::pair<sqlite3_int64, size_t>> keys(rows->Rows());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeptRows::Field& key = rows->Row(i)[0];
+        sqlite3_int64 row = 0;
+        std::from_chars(key.text, key.text + std::max(key.length, 0L), row);
+        keys[i] = {ranks.KeyOf(row), i};
+    }
+    // Stable: rows of the same rank stay in the order found, as the engine's sort keeps them.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].second;
+    }
+    rows->Reorder(std::move(order));
+    kept_ = std::move(rows);
+    next_ = 0;
+    SeekKept();
+    count_ = static_cast<int>(kept_->Rows());
 }
 
 void Recordset::MapColumns(std::vector<std::string> resultColumns) {
@@ -122,6 +154,7 @@ void Recordset::MapColumns(std::vector<std::string> resultColumns) {
         columns_ = std::move(layout->columns);
         at_ = std::move(layout->at);
         laterTable_ = std::move(layout->table);
+        byDrugNameRank_ = layout->byDrugNameRank;
         later_.assign(columns_.size(), LaterField());
     } else {
         columns_ = resultColumns;
@@ -180,23 +213,27 @@ bool Recordset::Step() const {
     return false;
 }
 
+std::shared_ptr<Recordset::KeptRows> Recordset::KeepRest() const {
+    auto rows = std::make_shared<KeptRows>(resultColumns_);
+    try {
+        rows->Add(statement_.get());
+        while (Step()) {
+            rows->Add(statement_.get());
+        }
+    } catch (const QueryError&) {
+        // The current row stays readable, and the rows read before the failure.
+        kept_ = std::move(rows);
+        next_ = 0;
+        SeekKept();
+        throw;
+    }
+    return rows;
+}
+
 int Recordset::RecordCount() const {
     if (!count_) {
         // Only ever while the statement holds the current row: keep it and every row after it.
-        auto rows = std::make_shared<KeptRows>(resultColumns_);
-        try {
-            rows->Add(statement_.get());
-            while (Step()) {
-                rows->Add(statement_.get());
-            }
-        } catch (const QueryError&) {
-            // The current row stays readable, and the rows read before the failure.
-            kept_ = std::move(rows);
-            next_ = 0;
-            SeekKept();
-            throw;
-        }
-        kept_ = std::move(rows);
+        kept_ = KeepRest();
         next_ = 0;
         SeekKept();
         count_ = position_ + static_cast<int>(kept_->Rows());
@@ -227,6 +264,7 @@ void Recordset::Close() {
     resultColumns_.clear();
     at_.clear();
     laterTable_.clear();
+    byDrugNameRank_ = false;
     later_.clear();
     kept_.reset();
     keptRow_ = nullptr;

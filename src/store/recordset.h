@@ -46,10 +46,12 @@ class Recordset {
         // The bytes of all the texts.
         size_t TextBytes() const { return textBytes_; }
         // The fields of a row, one per column.
-        const Field* Row(size_t row) const { return At(row); }
+        const Field* Row(size_t row) const { return At(order_.empty() ? row : order_[row]); }
 
         // Keeps the statement's current row.
         void Add(sqlite3_stmt* statement);
+        // Gives the rows in this order from now on: row i is the kept row order[i].
+        void Reorder(std::vector<size_t> order) { order_ = std::move(order); }
 
       private:
         Field* At(size_t row) const;
@@ -65,6 +67,7 @@ class Recordset {
         char* textAt_ = nullptr;
         size_t textLeft_ = 0;
         size_t lastTextBlock_ = 0;
+        std::vector<size_t> order_;
     };
 
     Recordset() = default;
@@ -121,6 +124,11 @@ class Recordset {
     const LaterField& Later(int position) const;
     // Steps the statement to its next row; false at its end (the statement is then given back).
     bool Step() const;
+    // The current row and every row after it, kept.
+    std::shared_ptr<KeptRows> KeepRest() const;
+    // Keeps every row and gives them in the order of their drug names' ranks, ties in the
+    // order the engine gave them.
+    void OrderByDrugNameRank();
     // A field of the current kept row, by its result column.
     const KeptRows::Field& Kept(int resultColumn) const {
         return keptRow_[static_cast<size_t>(resultColumn)];
@@ -136,6 +144,7 @@ class Recordset {
     // For a narrow form: the result column of each column (-1: read later), and its table.
     std::vector<int> at_;
     std::string laterTable_;
+    bool byDrugNameRank_ = false;
     StatementCache* statements_ = nullptr;
     mutable std::vector<LaterField> later_;  // the current row's
     // While `live_`, the current row is the statement's; once the count was asked, the rest of
