@@ -75,6 +75,14 @@ void SharedQuery::ReadAhead() {
     for (const std::function<ReadAheadText()>& asked : texts) {
         try {
             const ReadAheadText text = asked();
+            // The drugs' name ranks too, which the first search and the first brand
+            // suggestions of the session would otherwise read; a failure is theirs to report.
+            try {
+                if (text.connection->InitialListCurrent()) {
+                    text.connection->Statements().NameRanks();
+                }
+            } catch (const std::exception&) {
+            }
             KeptKey key{text.connection, text.sql};
             if (kept_.contains(key)) {
                 continue;
