@@ -22,7 +22,9 @@ namespace zemorix::store {
 // the query to its end, keeping the rows not yet read.
 //
 // Opened on a narrow form (store/narrow_rows.h), it reads as the `select *` that the form stands
-// for, a column that the engine was not given being looked up by the row's key when asked.
+// for, a column that the engine was not given being looked up by the row's key when asked. A
+// narrow form of drugs to be given in their names' rank order is read whole when it opens, and
+// its rows given in that order (ties in the order the engine gave them).
 class Recordset {
   public:
     // Rows kept from the engine. Their texts and fields are written into blocks that never
