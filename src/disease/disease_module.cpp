@@ -110,7 +110,9 @@ void DiseaseModule::List6_Click() {
     store::Recordset& rs =
         f.Query().Run(f.Databases().DiseaseConnection,
                       "select * from d_disease where name ='" + SqlValue(f.Text15.Text()) + "'");
-    if (rs.RecordCount() == 0) {
+    // The page is made from the first row as the engine holds it: counting the rows first
+    // would copy the whole row (the long texts) before the end of the set is known.
+    if (rs.EndOfSet()) {
         return;
     }
     const std::string page = BuildDiseasePage(rs, f.Databases().Decoder());

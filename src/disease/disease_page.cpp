@@ -46,10 +46,36 @@ constexpr std::array<Section, 11> kBody{{
 }};
 constexpr std::string_view kPromptHeading = "【专家意见】";
 
-void Append(std::string& page, std::string_view heading, const std::string& text,
-            std::string_view closing) {
+// Appends the decoded text of a section, every "" in it made ", from left to right: each pair
+// found drops its second quote, and the search goes on after the pair.
+void AppendDecoded(std::string& page, std::string_view stored, const store::FieldDecoder& decoder) {
+    const size_t start = page.size();
+    decoder.Append(stored, page);
+    size_t write = page.find("\"\"", start);
+    if (write == std::string::npos) {
+        return;
+    }
+    size_t read = write;
+    while (read < page.size()) {
+        const size_t pair = page.find("\"\"", read);
+        const size_t end = pair == std::string::npos ? page.size() : pair + 1;
+        std::char_traits<char>::move(page.data() + write, page.data() + read, end - read);
+        write += end - read;
+        read = pair == std::string::npos ? end : end + 1;
+    }
+    page.resize(write);
+}
+
+// Heading, text and closing, straight into the page.
+void AppendSection(std::string& page, std::string_view heading, std::string_view stored,
+                   Treatment treatment, std::string_view closing,
+                   const store::FieldDecoder& decoder) {
     page += heading;
-    page += text;
+    if (treatment == Treatment::Decoded) {
+        AppendDecoded(page, stored, decoder);
+    } else {
+        page += stored;
+    }
     page += closing;
     page += kCrLfCrLf;
 }
@@ -59,40 +85,30 @@ void AppendSection(std::string& page, const Section& section, const store::Recor
     if (!record.IsPresent(section.position)) {
         return;
     }
-    const std::string_view stored = record.FieldView(section.position);
-    Append(page, section.heading,
-           section.treatment == Treatment::Decoded ? DecodeSectionText(stored, decoder)
-                                                   : std::string(stored),
-           section.closing);
+    AppendSection(page, section.heading, record.FieldView(section.position), section.treatment,
+                  section.closing, decoder);
 }
 
 }  // namespace
 
 std::string DecodeSectionText(std::string_view stored, const store::FieldDecoder& decoder) {
-    std::string text = decoder(stored);
-    // Every "" becomes ", from left to right: each pair found drops its second quote, and the
-    // search goes on after the pair.
-    size_t write = text.find("\"\"");
-    if (write == std::string::npos) {
-        return text;
-    }
-    size_t read = write;
-    while (read < text.size()) {
-        const size_t pair = text.find("\"\"", read);
-        const size_t end = pair == std::string::npos ? text.size() : pair + 1;
-        std::char_traits<char>::move(text.data() + write, text.data() + read, end - read);
-        write += end - read;
-        read = pair == std::string::npos ? end : end + 1;
-    }
-    text.resize(write);
+    std::string text;
+    AppendDecoded(text, stored, decoder);
     return text;
 }
 
 std::string BuildDiseasePage(const store::Recordset& record, const store::FieldDecoder& decoder) {
+    // Room for the whole page at once: a stored pair of digits becomes a GBK byte, two of which
+    // make a character of three UTF-8 bytes, so the page takes about 3/4 of the stored texts.
+    size_t stored = record.FieldView(kOverviewEncoded).size() + record.FieldView("prompt").size();
+    for (const Section& section : kBody) {
+        stored += record.FieldView(section.position).size();
+    }
     std::string page;
+    page.reserve(stored * 3 / 4 + 1024);
     if (record.IsPresent(1)) {
         page += shell::PageTitleOpen;
-        page += record.Field("name");
+        page += record.FieldView("name");
         page += shell::PageTitleCloseShort;
         page += kCrLfCrLf;
     }
@@ -101,17 +117,18 @@ std::string BuildDiseasePage(const store::Recordset& record, const store::FieldD
         AppendSection(page, section, record, decoder);
     }
     if (record.IsPresent(kOverviewEncoded)) {
-        Append(page, kOverviewHeading,
-               DecodeSectionText(record.FieldView(kOverviewEncoded), decoder), ParagraphBreak);
+        AppendSection(page, kOverviewHeading, record.FieldView(kOverviewEncoded),
+                      Treatment::Decoded, ParagraphBreak, decoder);
     } else if (record.IsPresent(kOverviewPlain)) {
-        Append(page, kOverviewHeading, record.Field(kOverviewPlain), ParagraphBreak);
+        AppendSection(page, kOverviewHeading, record.FieldView(kOverviewPlain), Treatment::AsStored,
+                      ParagraphBreak, decoder);
     }
     for (const Section& section : kBody) {
         AppendSection(page, section, record, decoder);
     }
     if (record.IsPresent("prompt")) {
-        Append(page, kPromptHeading, DecodeSectionText(record.FieldView("prompt"), decoder),
-               ParagraphBreak);
+        AppendSection(page, kPromptHeading, record.FieldView("prompt"), Treatment::Decoded,
+                      ParagraphBreak, decoder);
     }
     return page;
 }

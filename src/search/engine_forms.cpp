@@ -46,6 +46,17 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
                      order, narrow);
 }
 
+std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
+                           std::string_view key, const store::NarrowLists& narrow) {
+    const std::string candidates = store::GramCandidates("q_medicine", columns, key);
+    if (candidates.empty() || narrow.outerByDrugNameRank.empty()) {
+        return "";
+    }
+    return "select " + narrow.outerByDrugNameRank + " from (select rowid as zemorix_key" +
+           narrow.inner + " from q_medicine where rowid in (" + candidates + ") and (" +
+           std::string(condition) + ") order by rowid limit -1) as k";
+}
+
 const QueryForms::TableShape& QueryForms::Shape(const store::DatabaseConnection& connection,
                                                 std::string_view table) const {
     auto [at, added] = shapes_.try_emplace({&connection, std::string(table)});
@@ -120,6 +131,11 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
     }
     const std::string sortKey = SortKey(connection, table, order);
     const store::NarrowLists& narrow = shape.narrow;
+    if (sortKey == store::kDrugNameRankKey && connection.SearchGramsCurrent()) {
+        if (std::string ranked = ByDrugNameRank(condition, columns, key, narrow); !ranked.empty()) {
+            return ranked;
+        }
+    }
     return connection.SearchGramsCurrent()
                ? Prefiltered(table, condition, sortKey, columns, key, narrow)
                : search::KeySorted(table, condition, sortKey, narrow);

@@ -37,6 +37,14 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
                         const std::vector<std::string_view>& columns, std::string_view key,
                         const store::NarrowLists& narrow = {});
 
+// The drugs that search_gram names for `columns` and `key` and that CONDITION accepts, in table
+// order, given by the reader in the order of their names' ranks (ties in table order): the rows
+// of "select * from q_medicine where CONDITION order by name" for a text that scans the table,
+// without the engine looking each rank up and sorting whole rows. Empty without candidates or
+// without the narrow lists of q_medicine.
+std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
+                           std::string_view key, const store::NarrowLists& narrow);
+
 // A table of fewer rows than this is given to the engine as "select * from TABLE where CONDITION
 // order by ORDER", the form the engine plans itself (the same rows as the composed text): there
 // it reads every row sooner than it prepares a longer form. Process-wide; the tests of the forms

@@ -1,6 +1,7 @@
 #include "store/field_decoder.h"
 
 #include <exception>
+#include <vector>
 
 #include "store/gbk_text.h"
 
@@ -21,6 +22,26 @@ constexpr std::array<std::int8_t, 256> MakeDigitTable() {
     return table;
 }
 constexpr std::array<std::int8_t, 256> kDigits = MakeDigitTable();
+
+// The value of every pair of stored characters (the low digit first), looked up by the pair read
+// as one number, the first character in its low byte: one look-up a byte where the digits
+// would take two and a sum. kOutside for a pair outside 0…255 (a character outside the
+// alphabet counts -1, as in the sum).
+constexpr std::uint16_t kOutside = 0x100;
+const std::vector<std::uint16_t>& PairValues() {
+    static const std::vector<std::uint16_t> values = [] {
+        std::vector<std::uint16_t> table(1u << 16);
+        for (size_t first = 0; first < 256; ++first) {
+            for (size_t second = 0; second < 256; ++second) {
+                const int value = kRadix * kDigits[second] + kDigits[first];
+                table[first | second << 8] =
+                    value < 0 || value > 255 ? kOutside : static_cast<std::uint16_t>(value);
+            }
+        }
+        return table;
+    }();
+    return values;
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -64,30 +85,40 @@ std::string DecoderKeyToHex(const DecoderKey& key) {
 }
 
 FieldDecoder::FieldDecoder(const DecoderKey& key)
-    : key_(key), gbk_(std::make_unique<GbkDecoder>()) {}
+    : key_(key), gbk_(std::make_unique<GbkDecoder>()) {
+    PairValues();  // made now, not at the first page
+}
 FieldDecoder::~FieldDecoder() = default;
 FieldDecoder::FieldDecoder(FieldDecoder&&) noexcept = default;
 FieldDecoder& FieldDecoder::operator=(FieldDecoder&&) noexcept = default;
 
 std::string FieldDecoder::operator()(std::string_view encoded) const {
+    std::string plain;
+    Append(encoded, plain);
+    return plain;
+}
+
+void FieldDecoder::Append(std::string_view encoded, std::string& out) const {
+    const size_t before = out.size();
     try {
         const DecoderKey key = BuildDecoderKey();
         if (encoded.size() % 2 != 0 || encoded.empty()) {
-            return {};
+            return;
         }
         const size_t count = encoded.size() / 2;
         if (bytes_.size() < count) {
             bytes_.resize(count);  // kept from call to call
         }
         const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
-        char* out = bytes_.data();
-        // A pair outside 0…255 (a digit outside the alphabet gives -1) fails the whole text;
-        // the pairs are all decoded first and the failure is looked at once, at the end.
+        char* gbk = bytes_.data();
+        // A pair outside 0…255 fails the whole text; the pairs are all decoded first and the
+        // failure is looked at once, at the end.
+        const std::uint16_t* values = PairValues().data();
         unsigned outside = 0;
         auto decode = [&](size_t j, std::uint8_t keyByte) {
-            const int value = kRadix * kDigits[in[2 * j + 1]] + kDigits[in[2 * j]];
-            outside |= static_cast<unsigned>(value) > 255u ? 1u : 0u;
-            out[j] = static_cast<char>(value ^ keyByte);
+            const std::uint16_t value = values[in[2 * j] | static_cast<size_t>(in[2 * j + 1]) << 8];
+            outside |= value;
+            gbk[j] = static_cast<char>(value ^ keyByte);
         };
         size_t j = 0;
         for (; j + key.size() <= count; j += key.size()) {  // a whole turn of the key
@@ -98,12 +129,12 @@ std::string FieldDecoder::operator()(std::string_view encoded) const {
         for (size_t k = 0; j < count; ++j, ++k) {
             decode(j, key[k]);
         }
-        if (outside != 0) {
-            return {};
+        if ((outside & kOutside) != 0) {
+            return;
         }
-        return gbk_->ToUtf8({bytes_.data(), count});
+        gbk_->AppendUtf8({bytes_.data(), count}, out);
     } catch (const std::exception&) {
-        return {};
+        out.resize(before);
     }
 }
 

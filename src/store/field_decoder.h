@@ -34,6 +34,8 @@ class FieldDecoder {
     // The plain (UTF-8) text, or the empty text on any failure: odd length, empty input, a
     // pair outside 0…255, or a failed conversion.
     std::string operator()(std::string_view encoded) const;
+    // The same plain text appended to `out` (nothing appended on a failure).
+    void Append(std::string_view encoded, std::string& out) const;
 
     // The key bytes, built afresh for every decode.
     DecoderKey BuildDecoderKey() const { return key_; }

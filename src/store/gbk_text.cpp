@@ -83,7 +83,14 @@ class GbkTable {
                     Convert(from.get(), {unit, 2});
             }
         }
+        for (int b = 0; b < 0x80; ++b) {
+            const Utf8Char& c = single_[static_cast<size_t>(b)];
+            asciiAsIs_ = asciiAsIs_ && c.length == 1 && c.bytes[0] == static_cast<char>(b);
+        }
     }
+
+    // Whether every byte below 0x80 stands for the same ASCII character.
+    bool AsciiAsIs() const { return asciiAsIs_; }
 
     const Utf8Char& Single(unsigned char b) const { return single_[b]; }
     const Utf8Char& Pair(unsigned char lead, unsigned char trail) const {
@@ -119,6 +126,7 @@ class GbkTable {
 
     std::array<Utf8Char, 256> single_{};
     std::array<Utf8Char, 128 * 256> pair_{};
+    bool asciiAsIs_ = true;
 };
 
 const GbkTable& Table() {
@@ -156,6 +164,12 @@ GbkDecoder::GbkDecoder(GbkDecoder&&) noexcept = default;
 GbkDecoder& GbkDecoder::operator=(GbkDecoder&&) noexcept = default;
 
 std::string GbkDecoder::ToUtf8(std::string_view gbk) {
+    std::string text;
+    AppendUtf8(gbk, text);
+    return text;
+}
+
+void GbkDecoder::AppendUtf8(std::string_view gbk, std::string& out) {
     const GbkTable& table = Table();
     // The text is put together in a buffer kept from call to call, then copied out once.
     const size_t room = gbk.size() * 3 + 4;  // a GBK byte takes at most 3 of UTF-8; 4 spare
@@ -166,8 +180,19 @@ std::string GbkDecoder::ToUtf8(std::string_view gbk) {
     char* write = start;
     const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
     const size_t size = gbk.size();
+    const bool asciiAsIs = table.AsciiAsIs();
     size_t at = 0;
     while (at < size) {
+        // A run of ASCII (digits, punctuation, line breaks between the characters), copied.
+        if (asciiAsIs && in[at] < 0x80) {
+            const size_t from = at;
+            while (at < size && in[at] < 0x80) {
+                ++at;
+            }
+            std::memcpy(write, in + from, at - from);
+            write += at - from;
+            continue;
+        }
         const Utf8Char* c = &table.Single(in[at]);
         if (c->length != 0) {
             ++at;
@@ -175,13 +200,14 @@ std::string GbkDecoder::ToUtf8(std::string_view gbk) {
             at += 2;
         } else {
             // A sequence ICU would substitute or report: the whole text goes through ICU.
-            return Convert(icu_->to.get(), icu_->from.get(), gbk);
+            out += Convert(icu_->to.get(), icu_->from.get(), gbk);
+            return;
         }
         // All four bytes at once; only `length` of them count.
         std::memcpy(write, c->bytes.data(), 4);
         write += c->length;
     }
-    return std::string(start, static_cast<size_t>(write - start));
+    out.append(start, static_cast<size_t>(write - start));
 }
 
 }  // namespace zemorix::store

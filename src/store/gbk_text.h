@@ -26,6 +26,8 @@ class GbkDecoder {
     GbkDecoder& operator=(GbkDecoder&&) noexcept;
 
     std::string ToUtf8(std::string_view gbk);
+    // The same text appended to `out`, without a text of its own in between.
+    void AppendUtf8(std::string_view gbk, std::string& out);
 
   private:
     struct Converters;

@@ -11,6 +11,7 @@ namespace {
 // Names that no table of ours holds: they carry the layout through the result's column names,
 // so that the form's text alone says how to read it.
 constexpr std::string_view kKeyPrefix = "zemorix_key ";
+constexpr std::string_view kRankedKeyPrefix = "zemorix_key_by_name_rank ";
 constexpr std::string_view kLaterPrefix = "zemorix_later ";
 
 std::string Quoted(std::string_view identifier) {
@@ -49,15 +50,30 @@ NarrowLists NarrowSelectLists(std::string_view table, const std::vector<std::str
         lists.outer += isRead ? "k." + Quoted(column) + " as " + Quoted(column)
                               : "null as " + Quoted(std::string(kLaterPrefix) + column);
     }
+    if (table == "q_medicine") {
+        const std::string key =
+            "k.zemorix_key as " + Quoted(std::string(kKeyPrefix) + "q_medicine");
+        lists.outerByDrugNameRank = "k.zemorix_key as " +
+                                    Quoted(std::string(kRankedKeyPrefix) + "q_medicine") +
+                                    lists.outer.substr(key.size());
+    }
     return lists;
 }
 
 std::optional<NarrowLayout> ReadNarrowLayout(const std::vector<std::string>& resultColumns) {
-    if (resultColumns.empty() || !resultColumns.front().starts_with(kKeyPrefix)) {
+    if (resultColumns.empty()) {
         return std::nullopt;
     }
     NarrowLayout layout;
-    layout.table = resultColumns.front().substr(kKeyPrefix.size());
+    const std::string& key = resultColumns.front();
+    if (key.starts_with(kKeyPrefix)) {
+        layout.table = key.substr(kKeyPrefix.size());
+    } else if (key == std::string(kRankedKeyPrefix) + "q_medicine") {
+        layout.table = key.substr(kRankedKeyPrefix.size());
+        layout.byDrugNameRank = true;
+    } else {
+        return std::nullopt;
+    }
     for (size_t i = 1; i < resultColumns.size(); ++i) {
         const std::string& name = resultColumns[i];
         const bool later = name.starts_with(kLaterPrefix);

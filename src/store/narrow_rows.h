@@ -23,6 +23,11 @@ namespace zemorix::store {
 struct NarrowLists {
     std::string inner;  // ", "name", …" after the key
     std::string outer;
+    // The same outer list for an inner query whose rows come in table (rowid) order and that
+    // the reader gives in the order of the drugs' name ranks (store/drug_name_ranks.h), ties
+    // in the order found: what "order by" the rank key gives, sorted by the program. Only
+    // for q_medicine.
+    std::string outerByDrugNameRank;
 };
 NarrowLists NarrowSelectLists(std::string_view table, const std::vector<std::string>& columns,
                               const std::vector<std::string_view>& read);
@@ -32,6 +37,7 @@ struct NarrowLayout {
     std::string table;
     std::vector<std::string> columns;  // as `select *` names them
     std::vector<int> at;               // the result column of each, -1: read later by key
+    bool byDrugNameRank = false;       // the rows to be given in their names' rank order
 };
 // Empty when the result is no narrow form.
 std::optional<NarrowLayout> ReadNarrowLayout(const std::vector<std::string>& resultColumns);

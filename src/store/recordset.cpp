@@ -1,14 +1,86 @@
 #include "store/recordset.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include "store/ascii_case.h"
+#include "store/drug_name_ranks.h"
 #include "store/engine_failure.h"
 #include "store/narrow_rows.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
+
+namespace {
+
+// The rows of the first field block; each next block holds twice as many as the one before.
+constexpr size_t kFirstRows = 16;
+// Text blocks double from the first to the largest; a longer row takes a block of its own size.
+constexpr size_t kFirstTextBlock = 4096;
+constexpr size_t kLargestTextBlock = size_t{1} << 20;
+
+size_t FirstRowOfBlock(size_t block) {
+    return kFirstRows * ((size_t{1} << block) - 1);
+}
+
+}  // namespace
+
+Recordset::KeptRows::KeptRows(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+
+Recordset::KeptRows::Field* Recordset::KeptRows::At(size_t row) const {
+    const size_t block = static_cast<size_t>(std::bit_width(row / kFirstRows + 1)) - 1;
+    return fieldBlocks_[block].get() + (row - FirstRowOfBlock(block)) * columns_.size();
+}
+
+char* Recordset::KeptRows::TextRoom(size_t bytes) {
+    if (bytes > textLeft_) {
+        const size_t size =
+            std::max(bytes, lastTextBlock_ == 0 ? kFirstTextBlock
+                                                : std::min(2 * lastTextBlock_, kLargestTextBlock));
+        // Not zeroed: every byte is written before it is read.
+        textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        textAt_ = textBlocks_.back().get();
+        textLeft_ = size;
+        lastTextBlock_ = size;
+    }
+    char* room = textAt_;
+    textAt_ += bytes;
+    textLeft_ -= bytes;
+    return room;
+}
+
+void Recordset::KeptRows::Add(sqlite3_stmt* statement) {
+    const size_t count = columns_.size();
+    if (rows_ == FirstRowOfBlock(fieldBlocks_.size())) {
+        fieldBlocks_.push_back(
+            std::make_unique_for_overwrite<Field[]>((kFirstRows << fieldBlocks_.size()) * count));
+    }
+    Field* fields = At(rows_);
+    // The engine's texts first (each asked for once: every call takes the engine's time), so
+    // that the row's texts are written into one stretch of a block.
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        sqlite3_value* value = sqlite3_column_value(statement, static_cast<int>(i));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        fields[i] = {text, text == nullptr ? -1L : static_cast<long>(sqlite3_value_bytes(value))};
+        total += text == nullptr ? 0 : static_cast<size_t>(fields[i].length);
+    }
+    char* room = total == 0 ? nullptr : TextRoom(total);
+    for (size_t i = 0; i < count; ++i) {
+        Field& field = fields[i];
+        if (field.length <= 0) {
+            field.text = field.length < 0 ? nullptr : "";
+            continue;
+        }
+        std::char_traits<char>::copy(room, field.text, static_cast<size_t>(field.length));
+        field.text = room;
+        room += field.length;
+    }
+    textBytes_ += total;
+    ++rows_;
+}
+
 void Recordset::Open(sqlite3* db, const std::string& sql) {
     Close();
     Start(db, StatementCache::PrepareOnce(db, sql));
@@ -44,6 +116,37 @@ void Recordset::Start(sqlite3* db, StatementCache::Lease statement) {
         count_ = 0;
     }
     open_ = true;
+    if (any && byDrugNameRank_) {
+        OrderByDrugNameRank();
+    }
+}
+
+void Recordset::OrderByDrugNameRank() {
+    std::shared_ptr<const DrugNameRanks> loaded;
+    if (statements_ == nullptr) {
+        loaded = DrugNameRanks::Load(db_);
+    }
+    const DrugNameRanks& ranks = statements_ != nullptr ? statements_->NameRanks() : *loaded;
+    std::shared_ptr<KeptRows> rows = KeepRest();
+    std::vector<std::pair<sqlite3_int64, size_t>> keys(rows->Rows());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeptRows::Field& key = rows->Row(i)[0];
+        sqlite3_int64 row = 0;
+        std::from_chars(key.text, key.text + std::max(key.length, 0L), row);
+        keys[i] = {ranks.KeyOf(row), i};
+    }
+    // Stable: rows of the same rank stay in the order found, as the engine's sort keeps them.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].second;
+    }
+    rows->Reorder(std::move(order));
+    kept_ = std::move(rows);
+    next_ = 0;
+    SeekKept();
+    count_ = static_cast<int>(kept_->Rows());
 }
 
 void Recordset::MapColumns(std::vector<std::string> resultColumns) {
@@ -51,6 +154,7 @@ void Recordset::MapColumns(std::vector<std::string> resultColumns) {
         columns_ = std::move(layout->columns);
         at_ = std::move(layout->at);
         laterTable_ = std::move(layout->table);
+        byDrugNameRank_ = layout->byDrugNameRank;
         later_.assign(columns_.size(), LaterField());
     } else {
         columns_ = resultColumns;
@@ -67,9 +171,8 @@ const Recordset::LaterField& Recordset::Later(int position) const {
     if (live_) {
         key = sqlite3_column_int64(statement_.get(), 0);
     } else {
-        const KeptRows::Field& kept = kept_->fields[next_ * resultColumns_.size()];
-        const char* text = kept_->text.data() + kept.offset;
-        std::from_chars(text, text + std::max(kept.length, 0L), key);
+        const KeptRows::Field& kept = Kept(0);
+        std::from_chars(kept.text, kept.text + std::max(kept.length, 0L), key);
     }
     if (db_ == nullptr) {
         throw QueryError("结果集已关闭，不能再读取第 " + std::to_string(position) + " 列。");
@@ -110,64 +213,30 @@ bool Recordset::Step() const {
     return false;
 }
 
-void Recordset::KeepCurrentRow(KeptRows& rows) const {
-    sqlite3_stmt* statement = statement_.get();
-    // The row's texts first, so that they are added with one allocation at most.
-    // The texts of the first columns are asked for once (each call takes the engine's time).
-    constexpr int kHeld = 32;
-    const unsigned char* held[kHeld];
-    const size_t first = rows.fields.size();
-    const int count = static_cast<int>(resultColumns_.size());
-    size_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* value = sqlite3_column_text(statement, i);
-        if (i < kHeld) {
-            held[i] = value;
+std::shared_ptr<Recordset::KeptRows> Recordset::KeepRest() const {
+    auto rows = std::make_shared<KeptRows>(resultColumns_);
+    try {
+        rows->Add(statement_.get());
+        while (Step()) {
+            rows->Add(statement_.get());
         }
-        const long length =
-            value == nullptr ? -1 : static_cast<long>(sqlite3_column_bytes(statement, i));
-        rows.fields.push_back({0, length});
-        total += length < 0 ? 0 : static_cast<size_t>(length);
+    } catch (const QueryError&) {
+        // The current row stays readable, and the rows read before the failure.
+        kept_ = std::move(rows);
+        next_ = 0;
+        SeekKept();
+        throw;
     }
-    std::string& text = rows.text;
-    if (text.capacity() < text.size() + total) {
-        text.reserve(std::max(text.size() + total, 2 * text.capacity()));
-    }
-    for (int i = 0; i < count; ++i) {
-        KeptRows::Field& field = rows.fields[first + static_cast<size_t>(i)];
-        field.offset = text.size();
-        if (field.length > 0) {
-            text.append(reinterpret_cast<const char*>(
-                            i < kHeld ? held[i] : sqlite3_column_text(statement, i)),
-                        static_cast<size_t>(field.length));
-        }
-    }
-    ++rows.rows;
-}
-
-const Recordset::KeptRows::Field& Recordset::Kept(int position) const {
-    return kept_->fields[next_ * resultColumns_.size() + static_cast<size_t>(position)];
+    return rows;
 }
 
 int Recordset::RecordCount() const {
     if (!count_) {
         // Only ever while the statement holds the current row: keep it and every row after it.
-        auto rows = std::make_shared<KeptRows>();
-        rows->columns = resultColumns_;
-        try {
-            KeepCurrentRow(*rows);
-            while (Step()) {
-                KeepCurrentRow(*rows);
-            }
-        } catch (const QueryError&) {
-            // The current row stays readable, and the rows read before the failure.
-            kept_ = std::move(rows);
-            next_ = 0;
-            throw;
-        }
-        kept_ = std::move(rows);
+        kept_ = KeepRest();
         next_ = 0;
-        count_ = position_ + static_cast<int>(kept_->rows);
+        SeekKept();
+        count_ = position_ + static_cast<int>(kept_->Rows());
         if (position_ == 0 && onAllRowsKept_) {
             onAllRowsKept_(kept_);
         }
@@ -177,10 +246,11 @@ int Recordset::RecordCount() const {
 
 void Recordset::Open(std::shared_ptr<const KeptRows> rows) {
     Close();
-    MapColumns(rows->columns);
-    count_ = static_cast<int>(rows->rows);
-    end_ = rows->rows == 0;
+    MapColumns(rows->Columns());
+    count_ = static_cast<int>(rows->Rows());
+    end_ = rows->Rows() == 0;
     kept_ = std::move(rows);
+    SeekKept();
     open_ = true;
 }
 
@@ -194,8 +264,10 @@ void Recordset::Close() {
     resultColumns_.clear();
     at_.clear();
     laterTable_.clear();
+    byDrugNameRank_ = false;
     later_.clear();
     kept_.reset();
+    keptRow_ = nullptr;
     onAllRowsKept_ = nullptr;
     next_ = 0;
     position_ = 0;
@@ -217,7 +289,8 @@ void Recordset::MoveNext() {
         return;
     }
     ++next_;
-    end_ = next_ >= kept_->rows;
+    end_ = next_ >= kept_->Rows();
+    SeekKept();
 }
 
 int Recordset::ColumnIndex(std::string_view column) const {
@@ -266,8 +339,7 @@ std::string_view Recordset::FieldView(int position) const {
     if (!live_) {
         const KeptRows::Field& field = Kept(position);
         return field.length < 0 ? std::string_view()
-                                : std::string_view(kept_->text)
-                                      .substr(field.offset, static_cast<size_t>(field.length));
+                                : std::string_view(field.text, static_cast<size_t>(field.length));
     }
     const auto* text = sqlite3_column_text(statement_.get(), position);
     return text == nullptr

@@ -22,20 +22,54 @@ namespace zemorix::store {
 // the query to its end, keeping the rows not yet read.
 //
 // Opened on a narrow form (store/narrow_rows.h), it reads as the `select *` that the form stands
-// for, a column that the engine was not given being looked up by the row's key when asked.
+// for, a column that the engine was not given being looked up by the row's key when asked. A
+// narrow form of drugs to be given in their names' rank order is read whole when it opens, and
+// its rows given in that order (ties in the order the engine gave them).
 class Recordset {
   public:
-    // Rows kept from the engine, their texts one after another.
-    struct KeptRows {
-        // Where a field's text starts in `text` and how long it is (-1: NULL).
+    // Rows kept from the engine. Their texts and fields are written into blocks that never
+    // move: a list of tens of thousands of rows grows without copying what it already holds,
+    // and a single row takes one block of its own size.
+    class KeptRows {
+      public:
+        // A field's text (-1: NULL).
         struct Field {
-            size_t offset;
+            const char* text;
             long length;
         };
-        std::vector<std::string> columns;  // the engine's result columns
-        std::string text;
-        std::vector<Field> fields;  // row by row
-        size_t rows = 0;
+
+        explicit KeptRows(std::vector<std::string> columns);
+        KeptRows(const KeptRows&) = delete;
+        KeptRows& operator=(const KeptRows&) = delete;
+
+        // The engine's result columns.
+        const std::vector<std::string>& Columns() const { return columns_; }
+        size_t Rows() const { return rows_; }
+        // The bytes of all the texts.
+        size_t TextBytes() const { return textBytes_; }
+        // The fields of a row, one per column.
+        const Field* Row(size_t row) const { return At(order_.empty() ? row : order_[row]); }
+
+        // Keeps the statement's current row.
+        void Add(sqlite3_stmt* statement);
+        // Gives the rows in this order from now on: row i is the kept row order[i].
+        void Reorder(std::vector<size_t> order) { order_ = std::move(order); }
+
+      private:
+        Field* At(size_t row) const;
+        // Room for `bytes` more text without moving what is written.
+        char* TextRoom(size_t bytes);
+
+        std::vector<std::string> columns_;
+        size_t rows_ = 0;
+        size_t textBytes_ = 0;
+        // Field block b holds kFirstRows << b rows, so a row's block follows from its number.
+        std::vector<std::unique_ptr<Field[]>> fieldBlocks_;
+        std::vector<std::unique_ptr<char[]>> textBlocks_;
+        char* textAt_ = nullptr;
+        size_t textLeft_ = 0;
+        size_t lastTextBlock_ = 0;
+        std::vector<size_t> order_;
     };
 
     Recordset() = default;
@@ -92,9 +126,17 @@ class Recordset {
     const LaterField& Later(int position) const;
     // Steps the statement to its next row; false at its end (the statement is then given back).
     bool Step() const;
-    void KeepCurrentRow(KeptRows& rows) const;
+    // The current row and every row after it, kept.
+    std::shared_ptr<KeptRows> KeepRest() const;
+    // Keeps every row and gives them in the order of their drug names' ranks, ties in the
+    // order the engine gave them.
+    void OrderByDrugNameRank();
     // A field of the current kept row, by its result column.
-    const KeptRows::Field& Kept(int resultColumn) const;
+    const KeptRows::Field& Kept(int resultColumn) const {
+        return keptRow_[static_cast<size_t>(resultColumn)];
+    }
+    // Makes kept row `next_` the current one.
+    void SeekKept() const { keptRow_ = next_ < kept_->Rows() ? kept_->Row(next_) : nullptr; }
     int ColumnIndex(std::string_view column) const;
     void CheckField(int position) const;
 
@@ -104,6 +146,7 @@ class Recordset {
     // For a narrow form: the result column of each column (-1: read later), and its table.
     std::vector<int> at_;
     std::string laterTable_;
+    bool byDrugNameRank_ = false;
     StatementCache* statements_ = nullptr;
     mutable std::vector<LaterField> later_;  // the current row's
     // While `live_`, the current row is the statement's; once the count was asked, the rest of
@@ -112,6 +155,7 @@ class Recordset {
     mutable StatementCache::Lease statement_;
     mutable bool live_ = false;
     mutable std::shared_ptr<const KeptRows> kept_;
+    mutable const KeptRows::Field* keptRow_ = nullptr;  // the fields of kept row `next_`
     AllRowsKept onAllRowsKept_;
     mutable size_t next_ = 0;
     mutable int position_ = 0;  // rows before the current one

@@ -60,7 +60,7 @@ Recordset& SharedQuery::RunKept(const DatabaseConnection& connection, std::strin
 }
 
 void SharedQuery::Keep(KeptKey key, std::shared_ptr<const Recordset::KeptRows> rows) {
-    if (rows->text.size() > kKeptBytes) {
+    if (rows->TextBytes() > kKeptBytes) {
         return;
     }
     if (kept_.size() >= kKeptQueries) {
@@ -75,6 +75,14 @@ void SharedQuery::ReadAhead() {
     for (const std::function<ReadAheadText()>& asked : texts) {
         try {
             const ReadAheadText text = asked();
+            // The drugs' name ranks too, which the first search and the first brand
+            // suggestions of the session would otherwise read; a failure is theirs to report.
+            try {
+                if (text.connection->InitialListCurrent()) {
+                    text.connection->Statements().NameRanks();
+                }
+            } catch (const std::exception&) {
+            }
             KeptKey key{text.connection, text.sql};
             if (kept_.contains(key)) {
                 continue;

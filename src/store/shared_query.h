@@ -51,7 +51,8 @@ class SharedQuery {
     void ReadAheadLater(std::function<ReadAheadText()> text) {
         readAhead_.push_back(std::move(text));
     }
-    // Runs the texts asked for, each once, on result sets of its own: SqlText, SharedRecordset
+    // Runs the texts asked for, each once, on result sets of its own (and reads the drugs' name
+    // ranks of their connections, store/drug_name_ranks.h): SqlText, SharedRecordset
     // and the trace are left as they are. A text that fails is left to its handler, which
     // runs it and reports the failure.
     void ReadAhead();

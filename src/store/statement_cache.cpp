@@ -6,6 +6,7 @@
 #include <list>
 #include <utility>
 
+#include "store/drug_name_ranks.h"
 #include "store/engine_failure.h"
 #include "store/store_error.h"
 
@@ -164,6 +165,13 @@ StatementCache::StatementCache(sqlite3* db, size_t capacity)
     : state_(std::make_shared<State>(State{db, capacity, {}, {}})) {}
 
 StatementCache::~StatementCache() = default;
+
+const DrugNameRanks& StatementCache::NameRanks() {
+    if (!nameRanks_) {
+        nameRanks_ = DrugNameRanks::Load(state_->db);
+    }
+    return *nameRanks_;
+}
 
 StatementCache::Lease StatementCache::Prepare(const std::string& sql) {
     sqlite3* db = state_->db;

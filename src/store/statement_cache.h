@@ -10,6 +10,8 @@
 
 namespace zemorix::store {
 
+class DrugNameRanks;
+
 // A query text with the literals that stand right after "=" taken out as parameters: the
 // same shape serves every value ("select * from d_disease where name =?1"). Only "=" is
 // shaped: a `like` pattern that is a parameter makes the engine prepare the statement again for
@@ -70,8 +72,13 @@ class StatementCache {
     // A statement prepared for this one use, finalized when the lease ends.
     static Lease PrepareOnce(sqlite3* db, const std::string& sql);
 
+    // The drugs' name ranks of this connection's database, read at the first call and kept:
+    // the files are read-only. Throws QueryError as DrugNameRanks::Load.
+    const DrugNameRanks& NameRanks();
+
   private:
     std::shared_ptr<State> state_;
+    std::shared_ptr<const DrugNameRanks> nameRanks_;
 };
 
 }  // namespace zemorix::store

@@ -18,6 +18,7 @@
 #include "store/initial_list.h"
 #include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
+#include "store/search_grams.h"
 #include "store/sqlite_handles.h"
 #include "test_databases.h"
 
@@ -240,7 +241,9 @@ TEST(DerivedFingerprint, CatchesEveryKindOfChange) {
 // build it: drugs of the same name (ties, which only the order in which the text finds its rows
 // decides) with initials that differ in case, names that differ in Latin case only, a NULL name,
 // a drug without initials and an insert that is there twice (two rows of the join).
-fs::path HardDrugList(const std::string& name) {
+// With `grams`, the pairs are built again too (before the list, whose fingerprints hold the
+// schema), so that both are current.
+fs::path HardDrugList(const std::string& name, bool grams = false) {
     const fs::path folder = AlteredSample(
         name, "",
         "insert into q_medicine select * from q_medicine where rowid % 3 = 0; "
@@ -254,11 +257,20 @@ fs::path HardDrugList(const std::string& name) {
         "insert into q_manual select * from q_manual where rowid = (select min(rowid) from "
         "q_manual); "
         "drop table initial_list; drop table drug_name_rank; "
-        "delete from derived_fingerprint where derived = 'initial_list'");
+        "delete from derived_fingerprint where derived = 'initial_list'" +
+            std::string(grams ? "; drop table search_gram; delete from derived_fingerprint "
+                                "where derived = 'search_gram'"
+                              : ""));
     sqlite3* raw = nullptr;
     EXPECT_EQ(sqlite3_open((folder / "ktrx03.dat").c_str(), &raw), SQLITE_OK);
     SqliteHandle db(raw);
     RegisterPinyinCollation(raw);
+    if (grams) {
+        // One transaction, as the builder writes: not one per pair.
+        EXPECT_EQ(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        WriteSearchGrams(raw, "ktrx03");
+        EXPECT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     WriteInitialList(raw);
     return folder;
 }
@@ -296,6 +308,39 @@ TEST(InitialList, GivesTheRowsOfTheTextForEveryInitial) {
             EXPECT_GT(tied, 10u);
         }
     }
+}
+
+// The searches' drug lists, found through the pairs and put in the order of the names' ranks by
+// the program, give the rows of their texts: ties in table order, the NULL name first.
+TEST(InitialList, DrugListsInRankOrderGiveTheRowsOfTheirTexts) {
+    testing::LoadedForm loaded(HardDrugList("ranked-search", true).string());
+    shell::Form1& f = *loaded.form;
+    ASSERT_TRUE(f.Databases().DrugConnection.SearchGramsCurrent());
+    ASSERT_TRUE(f.Databases().DrugConnection.InitialListCurrent());
+    size_t ranked = 0;
+    bool nullNameFirst = false;
+    f.Query().SetFormTrace([&](const DatabaseConnection& connection, const std::string& text,
+                               const std::string& executed) {
+        if (executed.find("zemorix_key_by_name_rank") == std::string::npos) {
+            return;
+        }
+        ++ranked;
+        const std::vector<std::string> rows = testing::ProgramRows(connection.handle(), text);
+        EXPECT_EQ(testing::ProgramRows(connection.handle(), executed), rows) << text;
+        nullNameFirst =
+            nullNameFirst || (rows.size() > 2 && rows[1].find("<null>") != std::string::npos);
+    });
+    // Names, brands (the NULL name's among them), disease keywords; typed brand initials.
+    for (const char* key : {"胶囊", "片", "安", "头孢", "炎"}) {
+        f.Text1.SetText(key);
+        f.Label11.UserClick();
+    }
+    for (const char* typed : {"a", "x", "安"}) {
+        f.Text1.SetText(typed);
+    }
+    f.Query().SetFormTrace(nullptr);
+    EXPECT_GT(ranked, 8u);
+    EXPECT_TRUE(nullNameFirst);
 }
 
 TEST(InitialList, IsNotUsedOnceItsSourcesChange) {

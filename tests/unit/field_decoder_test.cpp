@@ -145,6 +145,21 @@ TEST(FieldDecoder, GivesIcusConversionOfTheDecodedBytes) {
     }
 }
 
+// Appending decodes after what the text already holds; a failing text appends nothing.
+TEST(FieldDecoder, AppendsAfterTheTextOrNothing) {
+    const DecoderKey key = *ParseDecoderKey("5a3c9e017bd24f6688aa");
+    const FieldDecoder decode(key);
+    const std::string encoded = EncodeField("阿莫西林 250mg，每日3次", key);
+    std::string page = "【用法】";
+    decode.Append(encoded, page);
+    EXPECT_EQ(page, "【用法】阿莫西林 250mg，每日3次");
+    for (const std::string& broken : {encoded + "a", encoded + "af", std::string()}) {
+        std::string kept = "【用法】";
+        decode.Append(broken, kept);
+        EXPECT_EQ(kept, "【用法】");
+    }
+}
+
 TEST(FieldDecoder, KeyText) {
     EXPECT_TRUE(ParseDecoderKey("00112233445566778899").has_value());
     EXPECT_EQ(DecoderKeyToHex(*ParseDecoderKey("00112233445566778899")), "00112233445566778899");

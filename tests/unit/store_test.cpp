@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "store/connection_string.h"
+#include "store/drug_name_ranks.h"
 #include "store/medical_databases.h"
 #include "store/narrow_rows.h"
 #include "store/pinyin_collation.h"
@@ -583,6 +584,40 @@ TEST_F(StartupFailure, NamesWhatIsWrongWithTheFile) {
         EXPECT_NE(OpenError().find(c.expected), std::string::npos) << OpenError();
         TearDown();
         SetUp();
+    }
+}
+
+// Ranks by rowid, dense or sparse (rowids far apart, one below zero): a row without a rank, or
+// with a NULL one, sorts before every rank as NULL does; a rank that is not an integer is refused.
+TEST(DrugNameRanks, KeysAsTheRankSubqueryOrdersThem) {
+    for (const char* rows :
+         {"(1, 7), (2, 3), (3, null), (5, 3)", "(-4, 7), (2, 3), (3, null), (1099511627776, 3)"}) {
+        SCOPED_TRACE(rows);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+        SqliteHandle db(raw);
+        const std::string sql =
+            "create table drug_name_rank (medicine_row integer primary key, name_rank integer); "
+            "insert into drug_name_rank values " +
+            std::string(rows);
+        ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto ranks = DrugNameRanks::Load(raw);
+        const bool sparse = std::string(rows).find("-4") != std::string::npos;
+        const sqlite3_int64 first = sparse ? -4 : 1;
+        const sqlite3_int64 last = sparse ? 1099511627776 : 5;
+        EXPECT_EQ(ranks->KeyOf(2), 3);
+        EXPECT_EQ(ranks->KeyOf(last), 3);
+        EXPECT_EQ(ranks->KeyOf(first), 7);
+        for (const sqlite3_int64 unranked :
+             {sqlite3_int64{3}, sqlite3_int64{4}, sqlite3_int64{99}}) {
+            EXPECT_LT(ranks->KeyOf(unranked), ranks->KeyOf(2)) << unranked;
+            EXPECT_EQ(ranks->KeyOf(unranked), ranks->KeyOf(3));
+        }
+        ASSERT_EQ(
+            sqlite3_exec(raw, "update drug_name_rank set name_rank = 'x' where medicine_row = 2",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        EXPECT_THROW(DrugNameRanks::Load(raw), QueryError);
     }
 }
 
