@@ -122,11 +122,7 @@ void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts,
              const std::vector<std::string>& columns) {
     BareEngine engine;
     size_t bytes = 0;
-    size_t next = 0;
-    for (auto _ : state) {
-        bytes += engine.Run(scripts[next], columns);
-        next = (next + 1) % scripts.size();
-    }
+    RunPasses(state, scripts.size(), [&](size_t i) { bytes += engine.Run(scripts[i], columns); });
     benchmark::DoNotOptimize(bytes);
 }
 

@@ -70,6 +70,19 @@ class BareEngine {
     std::unique_ptr<store::MedicalDatabases> databases_;
 };
 
+// Runs `one(i)` for the cases 0 … count-1 in whole passes, one iteration per case: every case is
+// timed as often as every other, whatever the number of iterations, so that a program and its
+// bare engine are timed on the same cases and a case's worst is never left out.
+template <typename One>
+void RunPasses(benchmark::State& state, size_t count, One one) {
+    const auto pass = static_cast<benchmark::IterationCount>(count > 0 ? count : 1);
+    while (state.KeepRunningBatch(pass)) {
+        for (size_t i = 0; i < count; ++i) {
+            one(i);
+        }
+    }
+}
+
 // The bare side of a benchmark: the scripts run in turn, one script per iteration, reading
 // every column or only the named ones.
 void RunBare(benchmark::State& state, const std::vector<QueryScript>& scripts,

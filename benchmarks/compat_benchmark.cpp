@@ -41,11 +41,7 @@ void Check(compat::Form2& form2, const std::pair<std::string, std::string>& pair
 void CompatibilityCheckProgram(benchmark::State& state) {
     ProgramOnFolder program;
     const auto pairs = Pairs(program.form());
-    size_t next = 0;
-    for (auto _ : state) {
-        Check(program.form2(), pairs[next]);
-        next = (next + 1) % pairs.size();
-    }
+    RunPasses(state, pairs.size(), [&](size_t i) { Check(program.form2(), pairs[i]); });
 }
 
 void CompatibilityCheckBare(benchmark::State& state) {

@@ -46,11 +46,8 @@ void ChooseDepartmentProgram(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
     f.Label1.UserClick();
-    int next = 0;
-    for (auto _ : state) {
-        f.Combo1.UserSelect(next);
-        next = (next + 1) % f.Combo1.ListCount();
-    }
+    RunPasses(state, static_cast<size_t>(f.Combo1.ListCount()),
+              [&f](size_t i) { f.Combo1.UserSelect(static_cast<int>(i)); });
 }
 
 void ChooseDepartmentBare(benchmark::State& state) {
@@ -69,13 +66,11 @@ void OpenDiseasePageProgram(benchmark::State& state) {
     Form1& f = program.form();
     f.Label1.UserClick();
     f.Combo1.UserSelect(LargestDepartment(f));
-    int row = 0;
     size_t bytes = 0;
-    for (auto _ : state) {
-        f.List6.UserSelect(row);
+    RunPasses(state, static_cast<size_t>(f.List6.ListCount()), [&](size_t i) {
+        f.List6.UserSelect(static_cast<int>(i));
         bytes += f.WebBrowser1.Html().size();
-        row = (row + 1) % f.List6.ListCount();
-    }
+    });
     state.counters["page_bytes"] =
         benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
@@ -107,11 +102,8 @@ void OpenDiseaseSummaryProgram(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
     FillRelatedDiseases(f);
-    int row = 0;
-    for (auto _ : state) {
-        f.List2.UserSelect(row);
-        row = (row + 1) % f.List2.ListCount();
-    }
+    RunPasses(state, static_cast<size_t>(f.List2.ListCount()),
+              [&f](size_t i) { f.List2.UserSelect(static_cast<int>(i)); });
 }
 
 void OpenDiseaseSummaryBare(benchmark::State& state) {

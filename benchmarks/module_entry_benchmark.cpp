@@ -43,11 +43,8 @@ void ChooseInModuleProgram(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
     Entry(f, static_cast<int>(state.range(0))).UserClick();
-    int next = 0;
-    for (auto _ : state) {
-        f.Combo1.UserSelect(next);
-        next = (next + 1) % f.Combo1.ListCount();
-    }
+    RunPasses(state, static_cast<size_t>(f.Combo1.ListCount()),
+              [&f](size_t i) { f.Combo1.UserSelect(static_cast<int>(i)); });
 }
 
 void ChooseInModuleBare(benchmark::State& state) {

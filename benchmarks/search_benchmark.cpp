@@ -173,19 +173,17 @@ QueryScript CaptureEngineForms(Form1& f, const std::function<void()>& action) {
     return queries;
 }
 
-// The scripts of the cases, in turn, one per iteration.
+// The scripts of the cases, in whole passes, one per iteration.
 void RunScripts(benchmark::State& state, const std::vector<std::string>& cases,
                 const std::vector<QueryScript>& scripts, const std::vector<std::string>& columns) {
     BareEngine engine;
     CaseTimes times(cases);
     size_t bytes = 0;
-    size_t next = 0;
-    for (auto _ : state) {
+    RunPasses(state, scripts.size(), [&](size_t i) {
         const Clock::time_point start = Clock::now();
-        bytes += engine.Run(scripts[next], columns);
-        times.Add(next, Clock::now() - start);
-        next = (next + 1) % scripts.size();
-    }
+        bytes += engine.Run(scripts[i], columns);
+        times.Add(i, Clock::now() - start);
+    });
     benchmark::DoNotOptimize(bytes);
     times.Report(state);
 }
@@ -202,13 +200,11 @@ void KeystrokeProgram(benchmark::State& state) {
         f.Text1.SetText(prefix);
     }
     CaseTimes times(prefixes);
-    size_t next = 0;
-    for (auto _ : state) {
+    RunPasses(state, prefixes.size(), [&](size_t i) {
         const Clock::time_point start = Clock::now();
-        f.Text1.SetText(prefixes[next]);
-        times.Add(next, Clock::now() - start);
-        next = (next + 1) % prefixes.size();
-    }
+        f.Text1.SetText(prefixes[i]);
+        times.Add(i, Clock::now() - start);
+    });
     times.Report(state);
 }
 
@@ -248,16 +244,14 @@ void SearchProgram(benchmark::State& state) {
         f.Label11.UserClick();
     }
     CaseTimes times(keys);
-    size_t next = 0;
-    for (auto _ : state) {
+    RunPasses(state, keys.size(), [&](size_t i) {
         state.PauseTiming();
-        f.Text1.SetText(keys[next]);  // the suggestions of typing it are not part of the search
+        f.Text1.SetText(keys[i]);  // the suggestions of typing it are not part of the search
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         f.Label11.UserClick();
-        times.Add(next, Clock::now() - start);
-        next = (next + 1) % keys.size();
-    }
+        times.Add(i, Clock::now() - start);
+    });
     times.Report(state);
 }
 
