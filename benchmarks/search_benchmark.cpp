@@ -16,7 +16,7 @@
 #include "bench_setup.h"
 #include "search_forms_check.h"
 #include "store/recordset.h"
-#include "store/store_error.h"
+#include "store/rows_as_text.h"
 
 namespace zemorix::bench {
 namespace {
@@ -293,28 +293,6 @@ const int kPlans[] = {
         [](Form1& f) { f.Label11.UserClick(); }),
 };
 
-// Every column of every row of a query as the program reads it, with the column names first.
-std::vector<std::string> AllRows(sqlite3* db, const std::string& sql) {
-    std::vector<std::string> rows(1);
-    try {
-        store::Recordset rs;
-        rs.Open(db, sql);
-        for (int c = 0; c < rs.FieldCount(); ++c) {
-            rows[0] += rs.FieldName(c) + "|";
-        }
-        for (; !rs.EndOfSet(); rs.MoveNext()) {
-            std::string row;
-            for (int c = 0; c < rs.FieldCount(); ++c) {
-                row += rs.IsNull(c) ? std::string("\x1e") : rs.Field(c) + "\x1f";
-            }
-            rows.push_back(std::move(row));
-        }
-    } catch (const store::QueryError& error) {
-        return {std::string("error: ") + error.what()};
-    }
-    return rows;
-}
-
 }  // namespace
 
 int CheckSearchForms() {
@@ -325,10 +303,10 @@ int CheckSearchForms() {
     size_t rows = 0;
     f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
                                const std::string& executed) {
-        const std::vector<std::string> expected = AllRows(connection.handle(), text);
+        const std::vector<std::string> expected = store::RowsAsText(connection.handle(), text);
         ++compared;
         rows += expected.size() - 1;
-        if (AllRows(connection.handle(), executed) != expected) {
+        if (store::RowsAsText(connection.handle(), executed) != expected) {
             ++differ;
             std::cout << "different rows: " << text << "\n  given as: " << executed << "\n";
         }

@@ -18,6 +18,7 @@
 #include "store/initial_list.h"
 #include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
+#include "store/rows_as_text.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
 #include "test_databases.h"
@@ -121,8 +122,8 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
         EXPECT_FALSE(altered && executed.find("initial_list") != std::string::npos) << executed;
         // (The articles' database is never altered here.)
         untouchedPairs += usesPairs && connection.name() != "InfoConnection" ? 1 : 0;
-        EXPECT_EQ(testing::ProgramRows(connection.handle(), executed),
-                  testing::ProgramRows(connection.handle(), text));
+        EXPECT_EQ(store::RowsAsText(connection.handle(), executed),
+                  store::RowsAsText(connection.handle(), text));
         ++compared;
     });
     for (const char* key : kKeys) {
@@ -292,8 +293,8 @@ TEST(InitialList, GivesTheRowsOfTheTextForEveryInitial) {
     for (const std::string& pattern : ListPatterns()) {
         SCOPED_TRACE(pattern);
         const std::vector<std::string> expected =
-            testing::ProgramRows(db, drug::InitialListText(pattern));
-        EXPECT_EQ(testing::ProgramRows(db, drug::InitialListFromCopy(pattern)), expected);
+            store::RowsAsText(db, drug::InitialListText(pattern));
+        EXPECT_EQ(store::RowsAsText(db, drug::InitialListFromCopy(pattern)), expected);
         if (pattern.empty()) {
             // The fixture holds what it is meant to: ties and a NULL name (after the column
             // names).
@@ -325,8 +326,8 @@ TEST(InitialList, DrugListsInRankOrderGiveTheRowsOfTheirTexts) {
             return;
         }
         ++ranked;
-        const std::vector<std::string> rows = testing::ProgramRows(connection.handle(), text);
-        EXPECT_EQ(testing::ProgramRows(connection.handle(), executed), rows) << text;
+        const std::vector<std::string> rows = store::RowsAsText(connection.handle(), text);
+        EXPECT_EQ(store::RowsAsText(connection.handle(), executed), rows) << text;
         nullNameFirst =
             nullNameFirst || (rows.size() > 2 && rows[1].find("<null>") != std::string::npos);
     });

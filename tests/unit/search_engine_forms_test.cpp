@@ -11,6 +11,7 @@
 #include "compat/form2.h"
 #include "search/engine_forms.h"
 #include "store/gram_candidates.h"
+#include "store/rows_as_text.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
 #include "test_databases.h"
@@ -75,8 +76,8 @@ class EngineForms : public ::testing::TestWithParam<bool> {
     void ExpectSameRows(const std::vector<RunQuery>& queries) {
         for (const RunQuery& query : queries) {
             SCOPED_TRACE(query.text);
-            EXPECT_EQ(testing::ProgramRows(query.db, query.executed),
-                      testing::ProgramRows(query.db, query.text));
+            EXPECT_EQ(store::RowsAsText(query.db, query.executed),
+                      store::RowsAsText(query.db, query.text));
         }
     }
 };
@@ -172,8 +173,8 @@ TEST(CompatibilityForms, LookUpsReturnWhatTheirTextsReturn) {
                                                   const std::string& text,
                                                   const std::string& executed) {
                 SCOPED_TRACE(text);
-                EXPECT_EQ(testing::ProgramRows(connection.handle(), executed),
-                          testing::ProgramRows(connection.handle(), text));
+                EXPECT_EQ(store::RowsAsText(connection.handle(), executed),
+                          store::RowsAsText(connection.handle(), text));
                 prefiltered += executed.find("search_gram") != std::string::npos ? 1 : 0;
             });
             form2.Text2.SetText(pair[0]);
@@ -194,8 +195,8 @@ TEST(ReadyAnswerForms, LookUpsReturnWhatTheirTextsReturn) {
     f.Query().SetFormTrace([&](const store::DatabaseConnection& connection, const std::string& text,
                                const std::string& executed) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(testing::ProgramRows(connection.handle(), executed),
-                  testing::ProgramRows(connection.handle(), text));
+        EXPECT_EQ(store::RowsAsText(connection.handle(), executed),
+                  store::RowsAsText(connection.handle(), text));
         // The drug lists of the initials come in their own form (initial_list).
         if (executed.find("initial_list") == std::string::npos) {
             ++compared;

@@ -6,8 +6,6 @@
 #include <map>
 
 #include "sampledb/database_builder.h"
-#include "store/recordset.h"
-#include "store/store_error.h"
 
 namespace zemorix::testing {
 
@@ -32,27 +30,6 @@ LoadedForm::LoadedForm(const std::string& databaseFolder, history::PlaceKeeper* 
         "", keeper);
     form = &program->Form1();
     windows.OpenMain(*form);
-}
-
-std::vector<std::string> ProgramRows(sqlite3* db, const std::string& sql) {
-    std::vector<std::string> rows(1);
-    try {
-        store::Recordset rs;
-        rs.Open(db, sql);
-        for (int c = 0; c < rs.FieldCount(); ++c) {
-            rows[0] += rs.FieldName(c) + "|";
-        }
-        for (; !rs.EndOfSet(); rs.MoveNext()) {
-            std::string row;
-            for (int c = 0; c < rs.FieldCount(); ++c) {
-                row += rs.IsNull(c) ? "<null>|" : rs.Field(c) + "|";
-            }
-            rows.push_back(row);
-        }
-    } catch (const store::QueryError& error) {
-        rows.push_back(std::string("error: ") + error.what());
-    }
-    return rows;
 }
 
 }  // namespace zemorix::testing

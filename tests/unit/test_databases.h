@@ -14,10 +14,6 @@
 
 namespace zemorix::testing {
 
-// Every row of a query as the program reads it (a store::Recordset), every column as text or
-// "<null>", with the column names first; a failed query gives its message.
-std::vector<std::string> ProgramRows(sqlite3* db, const std::string& sql);
-
 // Builds the fixture's databases (tests/fixtures/NAME) into a fresh folder once per test
 // run and returns that folder.
 std::string FixtureDatabases(const std::string& name);
