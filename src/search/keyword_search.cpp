@@ -126,9 +126,24 @@ void KeywordSearch::Text10_Change() {
     f.List3.SetVisible(false);
     f.List5.SetVisible(false);
 
+    // The drug and article lists are read from their files on threads of their own while the
+    // disease lists are read from theirs; each list is then filled in the same order as before.
+    const std::vector<DrugQuery> drugs = DrugQueries(key);
+    const std::vector<Query> articles = ArticleQueries(key);
+    std::vector<std::string> drugTexts;
+    for (const DrugQuery& drug : drugs) {
+        drugTexts.push_back(drug.query.Engine());
+    }
+    std::vector<std::string> articleTexts;
+    for (const Query& article : articles) {
+        articleTexts.push_back(article.Engine());
+    }
+    f.Query().RunAhead(f.Databases().DrugConnection, std::move(drugTexts));
+    f.Query().RunAhead(f.Databases().InfoConnection, std::move(articleTexts));
+
     SearchDiseases(key);
-    SearchDrugs(key);
-    SearchArticles(key);
+    SearchDrugs(drugs);
+    SearchArticles(articles);
 }
 
 // Name matches first, then keyword, overview and synonym matches, each block in name order.
@@ -188,20 +203,15 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
 
 // Name matches, brand-name matches (again, when the name matched too), then drugs whose
 // disease keywords or overview hold the key and whose name does not.
-void KeywordSearch::SearchDrugs(const std::string& key) {
-    shell::Form1& f = form_;
-    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+std::vector<KeywordSearch::DrugQuery> KeywordSearch::DrugQueries(const std::string& key) {
+    const store::DatabaseConnection& drugs = form_.Databases().DrugConnection;
     const std::string t = SqlValue(key);
     const std::string nameHas = "name like '%" + t + "%'";
     const std::string brandHas = "brand_name like '%" + t + "%'";
     const std::string nameLacks = "name not like '%" + t + "%'";
     const std::string keywordsOrOverviewHave =
         "disease_keywords like '%" + t + "%' or overview like '%" + t + "%'";
-    struct DrugQuery {
-        Query query;
-        bool byBrand;
-    };
-    const DrugQuery queries[] = {
+    return {
         {{"select * from q_medicine where " + nameHas + " order by name",
           forms_.Filtered(drugs, "q_medicine", nameHas, "name", {"name"}, key)},
          false},
@@ -214,6 +224,11 @@ void KeywordSearch::SearchDrugs(const std::string& key) {
                           "name", {"disease_keywords", "overview"}, key)},
          false},
     };
+}
+
+void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
+    shell::Form1& f = form_;
+    const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
     for (const DrugQuery& drug : queries) {
         store::Recordset& rs = f.Query().Run(drugs, drug.query.text, drug.query.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
@@ -242,16 +257,15 @@ void KeywordSearch::SearchDrugs(const std::string& key) {
 
 // Title matches, then articles that carry the key only in their related terms or keywords;
 // neither query sorts.
-void KeywordSearch::SearchArticles(const std::string& key) {
-    shell::Form1& f = form_;
-    const store::DatabaseConnection& articles = f.Databases().InfoConnection;
+std::vector<KeywordSearch::Query> KeywordSearch::ArticleQueries(const std::string& key) const {
+    const store::DatabaseConnection& articles = form_.Databases().InfoConnection;
     const std::string t = SqlValue(key);
     const std::string titleHas = "news_title like '%" + t + "%'";
     const std::string otherHas =
         "news_correlation like '%" + t + "%' or news_key like '%" + t + "%'";
     // Without "order by" both read the table in rowid order, as the prefiltered forms do.
     const bool pairs = articles.SearchGramsCurrent();
-    const Query queries[] = {
+    return {
         {"select * from n_news where " + titleHas,
          pairs ? store::InTableOrderPrefiltered("n_news", titleHas, {"news_title"}, key) : ""},
         {"select * from (select *from n_news where news_title not like  '%" + t + "%') " +
@@ -261,6 +275,11 @@ void KeywordSearch::SearchArticles(const std::string& key) {
                      {"news_correlation", "news_key"}, key)
                : ""},
     };
+}
+
+void KeywordSearch::SearchArticles(const std::vector<Query>& queries) {
+    shell::Form1& f = form_;
+    const store::DatabaseConnection& articles = f.Databases().InfoConnection;
     for (const Query& query : queries) {
         store::Recordset& rs = query.executed.empty()
                                    ? f.Query().Run(articles, query.text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "search/engine_forms.h"
 
@@ -33,15 +34,23 @@ class KeywordSearch {
     // Text10 is emptied first, so the search runs again for an unchanged key.
     void SearchFor(const std::string& key);
 
-    void SearchDiseases(const std::string& key);
-    void SearchDrugs(const std::string& key);
-    void SearchArticles(const std::string& key);
-
     // A query as composed (SqlText, the trace) and as the engine is given it (when not empty).
     struct Query {
         std::string text;
         std::string executed;
+
+        const std::string& Engine() const { return executed.empty() ? text : executed; }
     };
+    struct DrugQuery {
+        Query query;
+        bool byBrand;  // listed as "name(brand)"
+    };
+    std::vector<DrugQuery> DrugQueries(const std::string& key);
+    std::vector<Query> ArticleQueries(const std::string& key) const;
+
+    void SearchDiseases(const std::string& key);
+    void SearchDrugs(const std::vector<DrugQuery>& queries);
+    void SearchArticles(const std::vector<Query>& queries);
     shell::Form1& form_;
     QueryForms forms_;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "store/connection_string.h"
 #include "store/engine_failure.h"
@@ -271,7 +272,23 @@ const DerivedTablesCurrent& DatabaseConnection::DerivedCurrent() const {
     return derivedCurrent_.get();
 }
 
+void DatabaseConnection::RunInBackground(std::function<void(StatementCache&)> work) const {
+    AwaitBackground();
+    auto run = [work = std::move(work), &statements = *statements_] {
+        try {
+            work(statements);
+        } catch (...) {
+        }
+    };
+    try {
+        background_ = std::async(std::launch::async, run);
+    } catch (const std::system_error&) {
+        run();  // no thread to be had: the work is done here, before going on
+    }
+}
+
 std::string DatabaseConnection::Meta(const std::string& key) const {
+    AwaitBackground();
     sqlite3_stmt* rawStatement = nullptr;
     if (sqlite3_prepare_v2(db_.get(), "select value from meta where name = ?1", -1, &rawStatement,
                            nullptr) != SQLITE_OK) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -29,10 +30,28 @@ class DatabaseConnection {
 
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
-    sqlite3* handle() const { return db_.get(); }
+    sqlite3* handle() const {
+        AwaitBackground();
+        return db_.get();
+    }
 
     // The statements kept for reuse on this connection.
-    StatementCache& Statements() const { return *statements_; }
+    StatementCache& Statements() const {
+        AwaitBackground();
+        return *statements_;
+    }
+
+    // Runs `work` on this connection's statements on a thread of its own. Until it has ended,
+    // every use of the connection through this object (its handle, its statements, Meta, more
+    // work) waits for it: one thread at a time. What `work` throws is dropped; it reports its
+    // own outcome.
+    void RunInBackground(std::function<void(StatementCache&)> work) const;
+    // Waits for that work to end; returns at once when there is none.
+    void AwaitBackground() const {
+        if (background_.valid()) {
+            background_.get();
+        }
+    }
 
     // A value of the meta table ("" when absent).
     std::string Meta(const std::string& key) const;
@@ -65,6 +84,9 @@ class DatabaseConnection {
     // Held apart so that the connection stays movable.
     std::unique_ptr<std::once_flag> derivedStarted_ = std::make_unique<std::once_flag>();
     mutable std::shared_future<DerivedTablesCurrent> derivedCurrent_;
+    // Last, so that it is destroyed first: the destructor waits for the work to end before the
+    // statements and the connection go.
+    mutable std::future<void> background_;
 };
 
 }  // namespace zemorix::store

@@ -254,6 +254,26 @@ void Recordset::Open(std::shared_ptr<const KeptRows> rows) {
     open_ = true;
 }
 
+void Recordset::Open(std::shared_ptr<const KeptRows> rows, StatementCache& statements) {
+    Open(std::move(rows));
+    statements_ = &statements;
+    db_ = statements.Database();
+}
+
+std::shared_ptr<const Recordset::KeptRows> Recordset::KeepAll() {
+    if (position_ != 0) {
+        throw QueryError("结果集已读过行，不能再整体保留。");
+    }
+    if (end_ && !kept_) {
+        // Nothing found: the columns alone.
+        return std::make_shared<const KeptRows>(resultColumns_);
+    }
+    RecordCount();
+    std::shared_ptr<const KeptRows> rows = kept_;
+    Close();
+    return rows;
+}
+
 void Recordset::Close() {
     open_ = false;
     statement_.Release();

@@ -80,6 +80,12 @@ class Recordset {
     void Open(StatementCache& statements, const std::string& sql);
     // Opens on rows that an earlier result set of the same query kept (see AllRows).
     void Open(std::shared_ptr<const KeptRows> rows);
+    // The same for rows kept by a result set that `statements` ran (KeepAll): the columns of
+    // a narrow form that the engine was not given are looked up on their connection.
+    void Open(std::shared_ptr<const KeptRows> rows, StatementCache& statements);
+    // Every row of the result, kept, before one was passed (a result set run ahead of its
+    // reader: store/shared_query.h); none passed afterwards.
+    std::shared_ptr<const KeptRows> KeepAll();
     void Close();
 
     // Called with every row of the result when its count is asked before a row was passed;

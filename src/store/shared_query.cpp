@@ -99,7 +99,48 @@ void SharedQuery::ReadAhead() {
     }
 }
 
+void SharedQuery::RunAhead(const DatabaseConnection& connection,
+                           std::vector<std::string> executed) {
+    // The shared result set may still hold a statement of that connection.
+    if (SharedRecordset.IsOpen()) {
+        SharedRecordset.Close();
+    }
+    auto ahead = std::make_shared<RunAheadRows>();
+    ahead->texts = std::move(executed);
+    ahead->rows.resize(ahead->texts.size());
+    runAhead_[&connection] = ahead;
+    connection.RunInBackground([ahead](StatementCache& statements) {
+        for (size_t i = 0; i < ahead->texts.size(); ++i) {
+            Recordset rs;
+            rs.Open(statements, ahead->texts[i]);  // a failure: this and the rest run later
+            ahead->rows[i] = rs.KeepAll();
+        }
+    });
+}
+
+std::shared_ptr<const Recordset::KeptRows> SharedQuery::TakeRunAhead(
+    const DatabaseConnection& connection, const std::string& executed) {
+    const auto found = runAhead_.find(&connection);
+    if (found == runAhead_.end()) {
+        return nullptr;
+    }
+    connection.AwaitBackground();
+    RunAheadRows& ahead = *found->second;
+    std::shared_ptr<const Recordset::KeptRows> rows;
+    if (ahead.next < ahead.texts.size() && ahead.texts[ahead.next] == executed) {
+        rows = std::move(ahead.rows[ahead.next++]);
+    }
+    if (!rows || ahead.next == ahead.texts.size()) {
+        runAhead_.erase(found);
+    }
+    return rows;
+}
+
 Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::string& executed) {
+    if (std::shared_ptr<const Recordset::KeptRows> rows = TakeRunAhead(connection, executed)) {
+        SharedRecordset.Open(std::move(rows), connection.Statements());
+        return SharedRecordset;
+    }
     try {
         SharedRecordset.Open(connection.Statements(), executed);
     } catch (const QueryError& error) {

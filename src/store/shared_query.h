@@ -57,6 +57,14 @@ class SharedQuery {
     // runs it and reports the failure.
     void ReadAhead();
 
+    // Texts (as the engine is given them) that a handler runs next on a connection, in this
+    // order, while it runs others on other connections (the search's drug and article lists
+    // beside its disease lists): they run at once on a thread of their own, and Run gives their
+    // rows when it comes to them, as the engine gave them. Until they have run, any use of the
+    // connection waits. SqlText, the trace and SharedRecordset change only as Run changes
+    // them; a text that fails, or one that Run meets out of this order, runs as it would have.
+    void RunAhead(const DatabaseConnection& connection, std::vector<std::string> executed);
+
     // Called with every query as it runs (the driver's "trace sql").
     void SetTrace(Trace trace) { trace_ = std::move(trace); }
     // Called with every query that the engine is given in another form, with that form.
@@ -71,6 +79,10 @@ class SharedQuery {
     void Begin(const DatabaseConnection& connection, std::string sql);
     // Opens SharedRecordset on the text the engine is given.
     Recordset& Open(const DatabaseConnection& connection, const std::string& executed);
+    // The rows that RunAhead kept for the text that the engine would be given next on the
+    // connection; nullptr when there are none (and then none of the rest are kept either).
+    std::shared_ptr<const Recordset::KeptRows> TakeRunAhead(const DatabaseConnection& connection,
+                                                            const std::string& executed);
     // Keeps the rows of a text, within the limits of what is kept.
     void Keep(KeptKey key, std::shared_ptr<const Recordset::KeptRows> rows);
 
@@ -78,6 +90,13 @@ class SharedQuery {
     FormTrace formTrace_;
     std::map<KeptKey, std::shared_ptr<const Recordset::KeptRows>> kept_;
     std::vector<std::function<ReadAheadText()>> readAhead_;
+    // Filled by the thread of RunAhead; read once the connection's background work has ended.
+    struct RunAheadRows {
+        std::vector<std::string> texts;
+        std::vector<std::shared_ptr<const Recordset::KeptRows>> rows;  // nullptr: not run
+        size_t next = 0;
+    };
+    std::map<const DatabaseConnection*, std::shared_ptr<RunAheadRows>> runAhead_;
 };
 
 }  // namespace zemorix::store

@@ -166,6 +166,10 @@ StatementCache::StatementCache(sqlite3* db, size_t capacity)
 
 StatementCache::~StatementCache() = default;
 
+sqlite3* StatementCache::Database() const {
+    return state_->db;
+}
+
 const DrugNameRanks& StatementCache::NameRanks() {
     if (!nameRanks_) {
         nameRanks_ = DrugNameRanks::Load(state_->db);

@@ -69,6 +69,9 @@ class StatementCache {
     // text as given.
     Lease Prepare(const std::string& sql);
 
+    // The connection the statements are prepared on.
+    sqlite3* Database() const;
+
     // A statement prepared for this one use, finalized when the lease ends.
     static Lease PrepareOnce(sqlite3* db, const std::string& sql);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "store/connection_string.h"
 #include "store/drug_name_ranks.h"
@@ -446,6 +447,83 @@ TEST_F(OpenDatabases, ReadAheadKeepsATextForItsFirstRun) {
     EXPECT_THROW(query.RunKept(db->DiseaseConnection, broken), QueryError);
     query.ReadAhead();  // asked once: nothing more runs
     EXPECT_EQ(calls, 3);
+}
+
+// Texts run ahead on a thread of the connection's own are given to Run in turn, as the engine
+// gives them: rows, columns and counts (a narrow form still looks its other columns up), an empty
+// result with its columns, the text and the trace as ever. A text met out of turn, and one that
+// failed, runs as it would have (failing with the engine's message), and so do those after it.
+TEST(SharedQuery, TextsRunAheadAreGivenInTurnAsTheEngineGivesThem) {
+    const std::unique_ptr<MedicalDatabases> db =
+        MedicalDatabases::OpenInFolder(testing::FixtureDatabases("drug"));
+    SharedQuery query;
+    const DatabaseConnection& drugs = db->DrugConnection;
+    int calls = 0;
+    CountCallsOfCounted(drugs, calls);
+    std::vector<std::string> columns;
+    {
+        Recordset rs;
+        rs.Open(drugs.handle(), "select * from q_medicine");
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            columns.push_back(rs.FieldName(i));
+        }
+    }
+    const NarrowLists lists = NarrowSelectLists("q_medicine", columns, {"name"});
+    const std::string narrow = "select " + lists.outer + " from (select rowid as zemorix_key" +
+                               lists.inner +
+                               " from q_medicine where counted(id) is not null order by id) as k";
+    const std::string plain = "select counted(id) as id, name from q_medicine order by rowid";
+    const std::string none = "select * from q_medicine where id = 'none'";
+    const std::string broken = "select * from no_such_table";
+    const auto rowsOf = [&](const std::string& sql) {
+        Recordset& rs = query.Run(drugs, sql);
+        std::vector<std::string> rows = {std::to_string(rs.RecordCount()) + " rows, " +
+                                         std::to_string(rs.FieldCount()) + " columns"};
+        for (; !rs.EndOfSet(); rs.MoveNext()) {
+            std::string row;
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                row += (rs.IsNull(i) ? "NULL" : rs.Field(i)) + "|";
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const std::string& sql : {narrow, plain, none}) {
+        expected[sql] = rowsOf(sql);
+    }
+    ASSERT_GT(expected[narrow].size(), 2u);
+    EXPECT_EQ(expected[none].size(), 1u);
+    std::vector<std::string> traced;
+    query.SetTrace(
+        [&](const DatabaseConnection&, const std::string& sql) { traced.push_back(sql); });
+
+    query.RunAhead(drugs, {narrow, none, plain});
+    drugs.AwaitBackground();
+    const int ranAhead = calls;
+    for (const std::string& sql : {narrow, none, plain}) {
+        EXPECT_EQ(rowsOf(sql), expected[sql]) << sql;
+    }
+    EXPECT_EQ(calls, ranAhead);  // given from the rows run ahead
+    EXPECT_EQ(traced, (std::vector<std::string>{narrow, none, plain}));
+    EXPECT_EQ(query.SqlText, plain);
+
+    query.RunAhead(drugs, {narrow, plain});
+    EXPECT_EQ(rowsOf(plain), expected[plain]);  // out of turn
+    const int afterOutOfTurn = calls;
+    EXPECT_EQ(rowsOf(narrow), expected[narrow]);  // after it: run again
+    EXPECT_GT(calls, afterOutOfTurn);
+
+    query.RunAhead(drugs, {broken, plain});
+    try {
+        query.Run(drugs, broken);
+        ADD_FAILURE() << "the text should fail";
+    } catch (const QueryError& error) {
+        EXPECT_NE(std::string(error.what()).find("no such table"), std::string::npos);
+    }
+    const int afterFailure = calls;
+    EXPECT_EQ(rowsOf(plain), expected[plain]);
+    EXPECT_GT(calls, afterFailure);
 }
 
 // A pasted text longer than the engine compares finds nothing instead of failing.
