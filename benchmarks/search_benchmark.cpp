@@ -340,9 +340,17 @@ namespace {
 BENCHMARK(KeystrokeProgram)->Name("Keystroke/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeBare)->Name("Keystroke/bare")->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeEngine)->Name("Keystroke/engine")->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchProgram)->Name("Search/program")->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchBare)->Name("Search/bare")->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchEngine)->Name("Search/engine")->Unit(benchmark::kMillisecond);
+// The program's search reads the drug and article lists on threads of their own: its CPU time is
+// that of every thread of the process, the work done, and the wall time what a user waits.
+BENCHMARK(SearchProgram)
+    ->Name("Search/program")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(SearchBare)->Name("Search/bare")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SearchEngine)
+    ->Name("Search/engine")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace zemorix::bench

@@ -191,6 +191,9 @@ class Driver {
         } else if (record_) {
             results_->Add(action, settled);
         }
+        if (trace_) {
+            std::fprintf(stderr, "action: %s\n", action.c_str());
+        }
     }
 
     DesktopSession& session_;
@@ -496,6 +499,11 @@ int main(int argc, char** argv) {
                     watch.Note(lastWritten, QStringLiteral("page written"));
                 }
             });
+            if (watch.Tracing()) {
+                QObject::connect(page, &QWebEngineView::loadFinished, [&watch] {
+                    watch.Note(NowNs(), QStringLiteral("load finished"));
+                });
+            }
         }
     };
 

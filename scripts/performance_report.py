@@ -98,7 +98,8 @@ def core(scale):
         if b.get('aggregate_name') != 'median':
             continue
         unit = TO_MS[b.get('time_unit', 'ns')]
-        rows[b['run_name']] = {
+        # A benchmark timed by the process's CPU time (threads of its own) carries it in its name.
+        rows[b['run_name'].replace('/process_time', '')] = {
             'cpu': b['cpu_time'] * unit,
             'wall': b['real_time'] * unit,
             'median_case': b.get('median_ms'),
