@@ -68,7 +68,7 @@ sleep 1
 # The engine's sandbox needs an ordinary user; off here, so that the run works as root too.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 
-declare -A rounds=([1]=6 [10]=6 [100]=5)
+declare -A rounds=([1]=6 [10]=6 [100]=9)
 for scale in 1 10 100; do
     echo "zemorix-bench at $scale ×" >&2
     load > "$work/load-core-$scale.txt"
