@@ -203,7 +203,7 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
 
 // Name matches, brand-name matches (again, when the name matched too), then drugs whose
 // disease keywords or overview hold the key and whose name does not.
-std::vector<KeywordSearch::DrugQuery> KeywordSearch::DrugQueries(const std::string& key) {
+std::vector<KeywordSearch::DrugQuery> KeywordSearch::DrugQueries(const std::string& key) const {
     const store::DatabaseConnection& drugs = form_.Databases().DrugConnection;
     const std::string t = SqlValue(key);
     const std::string nameHas = "name like '%" + t + "%'";

@@ -45,12 +45,13 @@ class KeywordSearch {
         Query query;
         bool byBrand;  // listed as "name(brand)"
     };
-    std::vector<DrugQuery> DrugQueries(const std::string& key);
+    std::vector<DrugQuery> DrugQueries(const std::string& key) const;
     std::vector<Query> ArticleQueries(const std::string& key) const;
 
     void SearchDiseases(const std::string& key);
     void SearchDrugs(const std::vector<DrugQuery>& queries);
     void SearchArticles(const std::vector<Query>& queries);
+
     shell::Form1& form_;
     QueryForms forms_;
 };
