@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "desktop/composition.h"
+#include "desktop/memory_return.h"
 
 namespace zemorix::desktop {
 namespace {
@@ -35,6 +36,7 @@ void QuietWebEngine() {
 }  // namespace
 
 void PrepareProcess() {
+    ReturnLargeBlocksWhenFreed();
     if (!qEnvironmentVariableIsSet("FONTCONFIG_FILE")) {
         const std::filesystem::path config = ExecutableFolder() / kFontConfigFileName;
         std::error_code error;

@@ -12,6 +12,14 @@ constexpr int kPauseMilliseconds = 400;
 
 }  // namespace
 
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+#endif
+}
+
 MemoryReturn::MemoryReturn(DeliveryBoundary& boundary) : boundary_(boundary) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMilliseconds);

@@ -110,6 +110,10 @@ std::string QueryForms::PlainWhenSmall(const TableShape& shape, std::string_view
            " order by " + std::string(order);
 }
 
+bool QueryForms::Large(const store::DatabaseConnection& connection, std::string_view table) const {
+    return Shape(connection, table).largestKey >= static_cast<long long>(plainBelowRows.load());
+}
+
 std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
                                   std::string_view table, std::string_view condition,
                                   std::string_view order) const {

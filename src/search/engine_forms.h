@@ -61,6 +61,9 @@ class QueryForms {
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
                          const std::vector<std::string_view>& columns, std::string_view key) const;
+    // Whether the table is large enough for the forms (see SetPlainBelowRows): below that, a
+    // query takes less time than handing it to a thread of its own.
+    bool Large(const store::DatabaseConnection& connection, std::string_view table) const;
 
   private:
     // What the forms need to know of a table, read once: the files are read-only.

@@ -22,6 +22,16 @@ std::string CountedCaption(const char* title, int count) {
                       : std::string(title) + "(" + std::to_string(count) + ")";
 }
 
+// The texts of queries as the engine is given them.
+template <typename Each>
+std::vector<std::string> EngineTexts(const std::vector<Each>& queries) {
+    std::vector<std::string> texts;
+    for (const Each& query : queries) {
+        texts.push_back(query.Engine());
+    }
+    return texts;
+}
+
 }  // namespace
 
 void KeywordSearch::Bind() {
@@ -127,19 +137,16 @@ void KeywordSearch::Text10_Change() {
     f.List5.SetVisible(false);
 
     // The drug and article lists are read from their files on threads of their own while the
-    // disease lists are read from theirs; each list is then filled in the same order as before.
+    // disease lists are read from theirs (where their tables are large enough for it); each
+    // list is then filled in the same order as before.
     const std::vector<DrugQuery> drugs = DrugQueries(key);
     const std::vector<Query> articles = ArticleQueries(key);
-    std::vector<std::string> drugTexts;
-    for (const DrugQuery& drug : drugs) {
-        drugTexts.push_back(drug.query.Engine());
+    if (forms_.Large(f.Databases().DrugConnection, "q_medicine")) {
+        f.Query().RunAhead(f.Databases().DrugConnection, EngineTexts(drugs));
     }
-    std::vector<std::string> articleTexts;
-    for (const Query& article : articles) {
-        articleTexts.push_back(article.Engine());
+    if (forms_.Large(f.Databases().InfoConnection, "n_news")) {
+        f.Query().RunAhead(f.Databases().InfoConnection, EngineTexts(articles));
     }
-    f.Query().RunAhead(f.Databases().DrugConnection, std::move(drugTexts));
-    f.Query().RunAhead(f.Databases().InfoConnection, std::move(articleTexts));
 
     SearchDiseases(key);
     SearchDrugs(drugs);
@@ -230,7 +237,7 @@ void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
     shell::Form1& f = form_;
     const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
     for (const DrugQuery& drug : queries) {
-        store::Recordset& rs = f.Query().Run(drugs, drug.query.text, drug.query.executed);
+        store::Recordset& rs = f.Query().Run(drugs, drug.text, drug.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string name = rs.Field("name");
             const std::string brand = rs.Field("brand_name");

@@ -41,8 +41,7 @@ class KeywordSearch {
 
         const std::string& Engine() const { return executed.empty() ? text : executed; }
     };
-    struct DrugQuery {
-        Query query;
+    struct DrugQuery : Query {
         bool byBrand;  // listed as "name(brand)"
     };
     std::vector<DrugQuery> DrugQueries(const std::string& key) const;
