@@ -499,11 +499,6 @@ int main(int argc, char** argv) {
                     watch.Note(lastWritten, QStringLiteral("page written"));
                 }
             });
-            if (watch.Tracing()) {
-                QObject::connect(page, &QWebEngineView::loadFinished, [&watch] {
-                    watch.Note(NowNs(), QStringLiteral("load finished"));
-                });
-            }
         }
     };
 

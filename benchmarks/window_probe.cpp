@@ -73,6 +73,9 @@ void FrameWatch::Hook(QWidget& widget) {
     if (auto* web = qobject_cast<QWebEngineView*>(&widget)) {
         QObject::connect(web, &QWebEngineView::loadFinished, this, [this] {
             lastPageLoad = NowNs();
+            if (tracePaints_) {
+                Note(lastPageLoad, QStringLiteral("load finished"));
+            }
             if (onFrame) {
                 onFrame();
             }
