@@ -9,8 +9,9 @@
 // page write it caused has run in the engine and the program has drawn nothing for 200 ms. The
 // quiet time itself is not counted. Prints p50, p95 and the worst of ROUNDS rounds (default 5)
 // per action; the first round, which reads the files from disk, is left out except for the first
-// drug-initial choice of the session, reported on its own. Then the memory of the program's
-// processes after every module and both secondary windows.
+// drug-initial choice of the session, reported on its own. Each sample also counts what the
+// program's processes read from storage meanwhile (major faults, bytes from disk). Then the
+// memory of the program's processes after every module and both secondary windows.
 //
 // --start-up: the milliseconds from the launcher's clock reading (ZEMORIX_BENCH_LAUNCHED_NS) to
 // the first window frame that shows the loaded page, and the memory two seconds later; compare
@@ -62,13 +63,17 @@ constexpr int64_t kGiveUpNs = 20'000'000'000;
 
 // One settled screen: ms from the input to the last frame, and when its parts came (ms after
 // the input, -1 when there was none): the page write's end, the last page frame drawn into the
-// engine's widget, the last window frame; and how many window frames there were.
+// engine's widget, the last window frame; how many window frames there were; and what the
+// program's processes read from storage from the input until the screen had settled (pages
+// the kernel had dropped from memory: the program's code or the database files).
 struct Settled {
     double ms = -1;
     double written = -1;
     double pageFrame = -1;
     double windowFrame = -1;
     int windowFrames = 0;
+    int64_t majorFaults = 0;
+    int64_t diskBytes = 0;
 };
 
 // The times of every action, in the order the actions first ran.
@@ -97,9 +102,10 @@ double Percentile(std::vector<double> sorted, double p) {
 }
 
 void Results::Print(std::FILE* out) const {
-    std::fprintf(out, "%8s %8s %8s %4s %8s %8s %8s %6s  %s\n", "p50", "p95", "worst", "n",
-                 "written", "page", "window", "frames",
-                 "action (ms from the input to the settled screen; the parts are medians)");
+    std::fprintf(out, "%8s %8s %8s %4s %8s %8s %8s %6s %5s  %s\n", "p50", "p95", "worst", "n",
+                 "written", "page", "window", "frames", "disk",
+                 "action (ms from the input to the settled screen; the parts are medians; disk: "
+                 "samples that read from storage)");
     for (const std::string& action : order_) {
         const std::vector<double>& t = times_.at(action);
         const std::vector<Settled>& parts = parts_.at(action);
@@ -113,13 +119,16 @@ void Results::Print(std::FILE* out) const {
             return values.empty() ? -1.0 : Percentile(values, 0.5);
         };
         std::vector<double> frames;
+        int reading = 0;
         for (const Settled& settled : parts) {
             frames.push_back(settled.windowFrames);
+            reading += settled.majorFaults != 0 || settled.diskBytes != 0 ? 1 : 0;
         }
-        std::fprintf(out, "%8.1f %8.1f %8.1f %4zu %8.1f %8.1f %8.1f %6.0f  %s\n",
+        std::fprintf(out, "%8.1f %8.1f %8.1f %4zu %8.1f %8.1f %8.1f %6.0f %5d  %s\n",
                      Percentile(t, 0.5), Percentile(t, 0.95), Percentile(t, 1.0), t.size(),
                      median(&Settled::written), median(&Settled::pageFrame),
-                     median(&Settled::windowFrame), Percentile(frames, 0.5), action.c_str());
+                     median(&Settled::windowFrame), Percentile(frames, 0.5), reading,
+                     action.c_str());
     }
     std::fflush(out);
 }
@@ -145,7 +154,9 @@ void Results::WriteJson(const std::string& path) const {
             out << (k ? ", " : "") << "{\"ms\": " << t[k].ms << ", \"written\": " << t[k].written
                 << ", \"page_frame\": " << t[k].pageFrame
                 << ", \"window_frame\": " << t[k].windowFrame
-                << ", \"window_frames\": " << t[k].windowFrames << "}";
+                << ", \"window_frames\": " << t[k].windowFrames
+                << ", \"major_faults\": " << t[k].majorFaults
+                << ", \"disk_read_bytes\": " << t[k].diskBytes << "}";
         }
         out << "]}" << (i + 1 < order_.size() ? ",\n" : "\n");
     }
@@ -175,6 +186,8 @@ class Driver {
     }
 
     Settled Settle(int64_t sent, bool input);
+    // Sends the input and waits for the screen to settle, counting the storage reads between.
+    Settled Timed(const std::function<void()>& send);
     QPoint CentreOf(const std::function<QWidget*()>& find);
     // Moves the pointer there and waits for any hover repaint; then clicks, timed.
     Settled ClickAt(QPoint point);
@@ -288,21 +301,33 @@ QPoint Driver::CentreOf(const std::function<QWidget*()>& find) {
     return *centre;
 }
 
+Settled Driver::Timed(const std::function<void()>& send) {
+    const zemorix::bench::DiskReads before = zemorix::bench::DiskReadsOfTree();
+    const int64_t sent = NowNs();
+    send();
+    Settled settled = Settle(sent, true);
+    const zemorix::bench::DiskReads after = zemorix::bench::DiskReadsOfTree();
+    settled.majorFaults = after.majorFaults - before.majorFaults;
+    settled.diskBytes = after.bytes - before.bytes;
+    if (trace_ && (settled.majorFaults != 0 || settled.diskBytes != 0)) {
+        std::fprintf(stderr, "  read from storage: %lld major faults, %lld KB\n",
+                     static_cast<long long>(settled.majorFaults),
+                     static_cast<long long>(settled.diskBytes / 1024));
+    }
+    return settled;
+}
+
 Settled Driver::ClickAt(QPoint point) {
     const int64_t moved = NowNs();
     x_.MoveTo(point.x(), point.y());
     Settle(moved, false);
-    const int64_t sent = NowNs();
-    x_.Click();
-    return Settle(sent, true);
+    return Timed([this] { x_.Click(); });
 }
 
 Settled Driver::Type(char32_t character) {
     // The keystroke's result shows after the press; the release, which a hand makes later,
     // only redraws the caret, and settles untimed.
-    const int64_t sent = NowNs();
-    x_.Press(character);
-    const Settled settled = Settle(sent, true);
+    const Settled settled = Timed([this, character] { x_.Press(character); });
     const int64_t released = NowNs();
     x_.Release(character);
     Settle(released, false);

@@ -257,17 +257,10 @@ std::map<int, int> Parents() {
     return parents;
 }
 
-}  // namespace
-
-std::vector<ProcessMemory> MemoryOfTree(const std::string& databaseFolder, int pid) {
+// `pid` (0: this process) and every process below it.
+std::vector<int> TreeOf(int pid) {
     if (pid == 0) {
         pid = static_cast<int>(QCoreApplication::applicationPid());
-    }
-    std::string folder = databaseFolder;
-    if (!folder.empty()) {
-        std::error_code error;
-        const auto real = std::filesystem::canonical(folder, error);
-        folder = (error ? folder : real.string()) + "/";
     }
     const std::map<int, int> parents = Parents();
     std::vector<int> tree = {pid};
@@ -278,11 +271,54 @@ std::vector<ProcessMemory> MemoryOfTree(const std::string& databaseFolder, int p
             }
         }
     }
+    return tree;
+}
+
+}  // namespace
+
+std::vector<ProcessMemory> MemoryOfTree(const std::string& databaseFolder, int pid) {
+    std::string folder = databaseFolder;
+    if (!folder.empty()) {
+        std::error_code error;
+        const auto real = std::filesystem::canonical(folder, error);
+        folder = (error ? folder : real.string()) + "/";
+    }
     std::vector<ProcessMemory> result;
-    for (int member : tree) {
+    for (int member : TreeOf(pid)) {
         result.push_back({member, NameOf(member), MemoryOf(member, folder)});
     }
     return result;
+}
+
+DiskReads DiskReadsOfTree(int pid) {
+    DiskReads reads;
+    for (int member : TreeOf(pid)) {
+        const std::string proc = "/proc/" + std::to_string(member);
+        std::ifstream stat(proc + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        // After "pid (comm)": state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt.
+        const size_t close = text.rfind(')');
+        if (close != std::string::npos) {
+            std::istringstream rest(text.substr(close + 1));
+            std::string field;
+            for (int i = 0; i < 9; ++i) {
+                rest >> field;
+            }
+            int64_t faults = 0;
+            rest >> faults;
+            reads.majorFaults += faults;
+        }
+        std::ifstream io(proc + "/io");
+        std::string key;
+        int64_t value = 0;
+        while (io >> key >> value) {
+            if (key == "read_bytes:") {
+                reads.bytes += value;
+            }
+        }
+    }
+    return reads;
 }
 
 void PrintMemory(const std::vector<ProcessMemory>& tree, const char* when) {

@@ -82,6 +82,14 @@ struct ProcessMemory {
 };
 std::vector<ProcessMemory> MemoryOfTree(const std::string& databaseFolder, int pid = 0);
 
+// What `pid` (0: this process) and every process below it have read from storage so far: major
+// page faults (code and mapped files paged in) and the bytes fetched (/proc/PID/stat and io).
+struct DiskReads {
+    int64_t majorFaults = 0;
+    int64_t bytes = 0;
+};
+DiskReads DiskReadsOfTree(int pid = 0);
+
 // Prints the memory of the tree as the benchmarks report it, one process a line and a total.
 void PrintMemory(const std::vector<ProcessMemory>& tree, const char* when);
 

@@ -32,6 +32,27 @@ cmake --build build -j"$jobs" --target zemorix-bench zemorix-gendb zemorix-deskt
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
+# Whether the kernel pages out memory it has not seen used for a while (DAMON reclaim): pages
+# the program needs again then come from disk, which the window benchmark counts per action.
+# One line per active scheme: action, minimum age in aggregation intervals, interval in µs.
+reclaim() {
+    for context in /sys/kernel/mm/damon/admin/kdamonds/[0-9]*/contexts/[0-9]*; do
+        [ "$(cat "${context%/contexts/*}/state" 2> /dev/null)" = on ] || continue
+        for scheme in "$context"/schemes/[0-9]*; do
+            [ -d "$scheme" ] || continue
+            echo "$(cat "$scheme/action") $(cat "$scheme/access_pattern/age/min")" \
+                "$(cat "$context/monitoring_attrs/intervals/aggr_us")"
+        done
+    done
+    local module=/sys/module/damon_reclaim/parameters
+    if [ "$(cat $module/enabled 2> /dev/null)" = Y ]; then
+        local interval
+        interval=$(cat $module/aggr_interval)
+        echo "pageout $(($(cat $module/min_age) / interval)) $interval"
+    fi
+}
+reclaim > "$work/reclaim.txt"
+
 # The databases: 1 × is the sample; the generated ones are made afresh, so that they fit the
 # generator and the writer of this build.
 declare -A folder=([1]="$root/build/bin/DB" [10]="$work/x10" [100]="$work/x100")
@@ -72,7 +93,7 @@ declare -A rounds=([1]=6 [10]=6 [100]=9)
 for scale in 1 10 100; do
     echo "zemorix-bench at $scale ×" >&2
     load > "$work/load-core-$scale.txt"
-    build/bin/zemorix-bench "${folder[$scale]}" --benchmark_repetitions=5 \
+    build/bin/zemorix-bench "${folder[$scale]}" --benchmark_repetitions=9 \
         --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true \
         --benchmark_out="$work/core-$scale.json" --benchmark_out_format=json \

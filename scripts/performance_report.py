@@ -205,9 +205,20 @@ def part_median(samples, key):
     return statistics.median(values) if values else None
 
 
+def storage_text(sample):
+    """What one sample read from storage, in words; '' when it read nothing."""
+    faults = sample.get('major_faults', 0)
+    kb = sample.get('disk_read_bytes', 0) / 1024
+    if not faults and not kb:
+        return ''
+    size = f'{kb / 1024:.1f} MB' if kb >= 1024 else f'{kb:.0f} KB'
+    return f'{size}, {faults} page faults' if faults else size
+
+
 def window_table(scale):
     lines = ['| action | p50 | p95 | worst | n | page written | last page frame | '
-             'last window frame | window frames |', '|---|---|---|---|---|---|---|---|---|']
+             'last window frame | window frames | samples that read from storage | '
+             'the worst sample read |', '|---|---|---|---|---|---|---|---|---|---|---|']
     for entry in window(scale):
         samples = entry['samples']
         ms = [s['ms'] for s in samples]
@@ -216,9 +227,11 @@ def window_table(scale):
             value = part_median(samples, key)
             parts.append('–' if value is None else f'{value:.1f}')
         frames = statistics.median([s['window_frames'] for s in samples])
+        reading = sum(1 for s in samples if storage_text(s))
+        worst = storage_text(max(samples, key=lambda s: s['ms'])) or 'nothing'
         lines.append(f'| {entry["action"]} | {percentile(ms, 0.5):.1f} | '
                      f'{percentile(ms, 0.95):.1f} | {max(ms):.1f} | {len(ms)} | ' +
-                     ' | '.join(parts) + f' | {frames:g} |')
+                     ' | '.join(parts) + f' | {frames:g} | {reading} | {worst} |')
     return '\n'.join(lines)
 
 
@@ -360,6 +373,33 @@ def slowest(scale, test, count=3):
     return '; '.join(texts)
 
 
+def over_limit(scale, test, limit, count=6):
+    """The samples among `test` over `limit`, slowest first, with their round and what they
+    read from storage."""
+    entries = window(scale)
+    # Every round but the first gives each action the same number of samples (one per key for
+    # the typed texts); the first choice of the session is from the first round.
+    recorded = min(len(e['samples']) for e in entries
+                   if 'first choice of the session' not in e['action'])
+    over = []
+    for e in entries:
+        if not test(e['action']):
+            continue
+        first = 'first choice of the session' in e['action']
+        per_round = max(1, len(e['samples']) // recorded)
+        for i, s in enumerate(e['samples']):
+            if s['ms'] > limit:
+                over.append((s['ms'], e['action'], 1 if first else 2 + i // per_round,
+                             storage_text(s)))
+    over.sort(reverse=True)
+    texts = [f'{action} {ms:.1f} ms in round {rnd} ('
+             f'{"read " + reads + " from storage" if reads else "read nothing from storage"})'
+             for ms, action, rnd, reads in over[:count]]
+    more = f' and {len(over) - count} more' if len(over) > count else ''
+    return (f'{len(over)} sample{"s" if len(over) != 1 else ""} over {limit} ms: ' +
+            '; '.join(texts) + more)
+
+
 WINDOW_GROUPS = {
     'keystroke': lambda a: a.startswith('type "'),
     'search': lambda a: a.startswith('search "'),
@@ -403,7 +443,8 @@ def targets():
         value = percentile(values, p)
         met = value <= limit
         result.append((f'real window: {label}', f'{value:.1f} ms', f'≤ {limit} ms', met,
-                       None if met else slowest('100', WINDOW_GROUPS[group])))
+                       None if met else slowest('100', WINDOW_GROUPS[group]) + '. ' +
+                       over_limit('100', WINDOW_GROUPS[group], limit)))
     program, floor = startup_numbers()
     if program and floor:
         gap = statistics.median(r['ms'] for r in program) - statistics.median(r['ms'] for r in floor)
@@ -496,7 +537,21 @@ def header_section():
            if line.startswith('model name')]
     return (f'Written by `scripts/performance.sh` on {date} from commit {commit}'
             f'{" with local changes" if dirty else ""}, on {len(cpu)} × '
-            f'{cpu[0] if cpu else "unknown CPU"}; a `RelWithDebInfo` build.')
+            f'{cpu[0] if cpu else "unknown CPU"}; a `RelWithDebInfo` build.' + reclaim_text())
+
+
+def reclaim_text():
+    if not os.path.exists(os.path.join(work, 'reclaim.txt')):
+        return ''
+    schemes = [line.split() for line in read('reclaim.txt').splitlines() if line.strip()]
+    ages = [int(age) * int(interval) / 1e6 for action, age, interval in schemes
+            if action == 'pageout']
+    if not ages:
+        return ' The kernel paged out nothing of its own accord during the run (no DAMON reclaim).'
+    return (f' The kernel\'s DAMON reclaim was on during the run: it pages out memory that it has '
+            f'not seen used for {min(ages):.0f} s or more, with memory to spare too, so a page of '
+            'the program\'s code or of a database file that it needs again may come from disk; '
+            'the real-window tables count what each action read from storage.')
 
 
 def plans_section():
