@@ -100,10 +100,13 @@ void DrugModule::Text16_Change() {
         drugs.InitialListCurrent()
             ? f.Query().RunKept(drugs, InitialListText(initials), InitialListFromCopy(initials))
             : f.Query().RunKept(drugs, InitialListText(initials));
-    if (rs.RecordCount() == 0) {
+    const int count = rs.RecordCount();
+    if (count == 0) {
         f.List6.AddItem(std::string(shell::NoRecordRow));
         f.List7.AddItem(std::string(shell::NoRecordRow));
     }
+    f.List6.Reserve(count);
+    f.List7.Reserve(count);
     // Tens of thousands of rows for the whole list: each text copied once, into its row.
     while (!rs.EndOfSet()) {
         const std::string_view name = rs.FieldView("name");

@@ -9,6 +9,12 @@ void ListBox::AddItem(std::string item) {
     Notify(Property::Items);
 }
 
+void ListBox::Reserve(int count) {
+    if (count > 0) {
+        items_.reserve(items_.size() + static_cast<size_t>(count));
+    }
+}
+
 void ListBox::Clear() {
     const bool hadSelection = listIndex_ != -1;
     items_.clear();

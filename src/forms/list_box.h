@@ -20,6 +20,9 @@ class ListBox : public Control {
     const std::string& List(int index) const { return items_.at(static_cast<size_t>(index)); }
     const std::vector<std::string>& Items() const { return items_; }
     void AddItem(std::string item);
+    // Room for `count` more rows, so that a list of thousands fills without growing step by
+    // step; the list itself is unchanged.
+    void Reserve(int count);
     void Clear();
 
     int ListIndex() const { return listIndex_; }
