@@ -12,37 +12,72 @@
 
 namespace zemorix::store {
 
+namespace {
+
+// A quote, a parameter, a quoted name or what may begin a comment.
+bool EndsPlainStretch(char c) {
+    switch (c) {
+        case '\'':
+        case '?':
+        case ':':
+        case '@':
+        case '$':
+        case '"':
+        case '[':
+        case '`':
+        case '-':
+        case '/':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 std::optional<QueryShape> EqualityShape(std::string_view sql) {
     QueryShape shape;
+    shape.text.reserve(sql.size());
     size_t at = 0;
     while (at < sql.size()) {
-        const char c = sql[at];
-        if (c == '?' || c == ':' || c == '@' || c == '$' || c == '"' || c == '[' || c == '`' ||
-            (c == '-' && at + 1 < sql.size() && sql[at + 1] == '-') ||
-            (c == '/' && at + 1 < sql.size() && sql[at + 1] == '*')) {
-            return std::nullopt;
+        // A plain stretch is copied whole: the long forms given to the engine are mostly plain.
+        size_t stop = at;
+        while (stop < sql.size() && !EndsPlainStretch(sql[stop])) {
+            ++stop;
         }
-        if (c != '\'') {
+        shape.text.append(sql.substr(at, stop - at));
+        at = stop;
+        if (at >= sql.size()) {
+            break;
+        }
+        const char c = sql[at];
+        if (c == '-' || c == '/') {
+            if (at + 1 < sql.size() && sql[at + 1] == (c == '-' ? '-' : '*')) {
+                return std::nullopt;  // a comment
+            }
             shape.text += c;
             ++at;
             continue;
+        }
+        if (c != '\'') {
+            return std::nullopt;  // a parameter or a quoted name
         }
         // A literal: up to the quote that is not doubled.
         std::string value;
         size_t end = at + 1;
         for (;;) {
-            if (end >= sql.size()) {
+            const size_t quote = sql.find('\'', end);
+            if (quote == std::string_view::npos) {
                 return std::nullopt;
             }
-            if (sql[end] == '\'') {
-                if (end + 1 < sql.size() && sql[end + 1] == '\'') {
-                    value += '\'';
-                    end += 2;
-                    continue;
-                }
-                break;
+            value.append(sql.substr(end, quote - end));
+            if (quote + 1 < sql.size() && sql[quote + 1] == '\'') {
+                value += '\'';
+                end = quote + 2;
+                continue;
             }
-            value += sql[end++];
+            end = quote;
+            break;
         }
         // Shaped only right after a plain "=" (not "<=", ">=", "!=", "==").
         size_t before = shape.text.size();

@@ -199,6 +199,10 @@ TEST(StatementCache, LiteralsAfterEqualsBecomeParameters) {
         {"select * from t where a = ? and b = 'x'", "", {}},
         {"select * from \"t\" where a = 'x'", "", {}},
         {"select * from t -- where a = 'x'", "", {}},
+        {"select * from t /* a = 'x' */", "", {}},
+        {"select a / 2, a - 1 from t where b = 'x' and c = 'it''s'",
+         "select a / 2, a - 1 from t where b = ?1 and c = ?2",
+         {"x", "it's"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
