@@ -11,6 +11,7 @@
 #include "shell/html_fragments.h"
 #include "store/gram_candidates.h"
 #include "store/sql_quote.h"
+#include "store/table_size.h"
 
 namespace zemorix::drug {
 
@@ -94,11 +95,13 @@ void DrugModule::ReplaceByReadyAnswers(std::string& page) {
     lookups.emplace_back("medicine_name like " + store::QuotedExactLike(f.Text19.Text()),
                          f.Text19.Text());
     const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
+    // A few hundred answers are read whole sooner than their candidates are looked up.
+    const bool prefilter =
+        drugs.SearchGramsCurrent() && store::LargeForForms(store::LargestRowid(drugs, "q_ccmi"));
     for (const auto& [condition, name] : lookups) {
         const std::string form =
-            drugs.SearchGramsCurrent()
-                ? store::InTableOrderPrefiltered("q_ccmi", condition, {"medicine_name"}, name)
-                : std::string();
+            prefilter ? store::InTableOrderPrefiltered("q_ccmi", condition, {"medicine_name"}, name)
+                      : std::string();
         store::Recordset& answers = form.empty() ? f.Query().Run(drugs, from + condition)
                                                  : f.Query().Run(drugs, from + condition, form);
         if (!answers.EndOfSet()) {

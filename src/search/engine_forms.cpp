@@ -1,25 +1,12 @@
 #include "search/engine_forms.h"
 
-#include <atomic>
-#include <limits>
-
 #include "store/database_connection.h"
 #include "store/gram_candidates.h"
 #include "store/initial_list.h"
 #include "store/narrow_rows.h"
+#include "store/table_size.h"
 
 namespace zemorix::search {
-
-namespace {
-
-// Below a few hundred rows (the sample's size), preparing the forms costs more than they save.
-std::atomic<size_t> plainBelowRows{500};
-
-}  // namespace
-
-void SetPlainBelowRows(size_t rows) {
-    plainBelowRows = rows;
-}
 
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
                       const store::NarrowLists& narrow) {
@@ -64,12 +51,7 @@ const QueryForms::TableShape& QueryForms::Shape(const store::DatabaseConnection&
         return at->second;
     }
     TableShape& shape = at->second;
-    const store::StatementCache::Lease largest =
-        connection.Statements().Prepare("select max(rowid) from " + std::string(table));
-    // Unknown: taken as large, so that the forms serve it.
-    shape.largestKey = sqlite3_step(largest.get()) == SQLITE_ROW
-                           ? sqlite3_column_int64(largest.get(), 0)
-                           : std::numeric_limits<long long>::max();
+    shape.largestKey = store::LargestRowid(connection, table);
     // The columns that the search's lists read. A disease's row holds several KB of texts on
     // pages of their own, and a list of thousands of drugs would otherwise visit each row twice
     // (to test it, then to read it in the sorted order).
@@ -103,7 +85,7 @@ std::string QueryForms::SortKey(const store::DatabaseConnection& connection, std
 
 std::string QueryForms::PlainWhenSmall(const TableShape& shape, std::string_view table,
                                        std::string_view condition, std::string_view order) const {
-    if (shape.largestKey >= static_cast<long long>(plainBelowRows.load())) {
+    if (store::LargeForForms(shape.largestKey)) {
         return "";
     }
     return "select * from " + std::string(table) + " where " + std::string(condition) +
@@ -111,7 +93,7 @@ std::string QueryForms::PlainWhenSmall(const TableShape& shape, std::string_view
 }
 
 bool QueryForms::Large(const store::DatabaseConnection& connection, std::string_view table) const {
-    return Shape(connection, table).largestKey >= static_cast<long long>(plainBelowRows.load());
+    return store::LargeForForms(Shape(connection, table).largestKey);
 }
 
 std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,

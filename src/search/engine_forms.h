@@ -45,12 +45,6 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
                            std::string_view key, const store::NarrowLists& narrow);
 
-// A table of fewer rows than this is given to the engine as "select * from TABLE where CONDITION
-// order by ORDER", the form the engine plans itself (the same rows as the composed text): there
-// it reads every row sooner than it prepares a longer form. Process-wide; the tests of the forms
-// set 0 so that their small fixtures take the forms.
-void SetPlainBelowRows(size_t rows);
-
 // The forms on a connection: Prefiltered where the database holds character pairs built from its
 // current rows, else KeySorted; the rows of the diseases, whose long texts the lists never read,
 // given by the engine with the columns the lists read only (the others read when asked).
@@ -61,7 +55,7 @@ class QueryForms {
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
                          const std::vector<std::string_view>& columns, std::string_view key) const;
-    // Whether the table is large enough for the forms (see SetPlainBelowRows): below that, a
+    // Whether the table is large enough for the forms (store/table_size.h): below that, a
     // query takes less time than handing it to a thread of its own.
     bool Large(const store::DatabaseConnection& connection, std::string_view table) const;
 
@@ -73,7 +67,8 @@ class QueryForms {
     };
     const TableShape& Shape(const store::DatabaseConnection& connection,
                             std::string_view table) const;
-    // The plain form when the table is small (see SetPlainBelowRows), else "".
+    // A small table's query (store/table_size.h) as "select * from TABLE where CONDITION order
+    // by ORDER", the form the engine plans itself (the same rows as the composed text); else "".
     std::string PlainWhenSmall(const TableShape& shape, std::string_view table,
                                std::string_view condition, std::string_view order) const;
     static std::string SortKey(const store::DatabaseConnection& connection, std::string_view table,

@@ -14,6 +14,7 @@
 #include "store/rows_as_text.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
+#include "store/table_size.h"
 #include "test_databases.h"
 
 namespace zemorix::search {
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 // test of this binary makes it take its forms on them, as it does on a real reference.
 class FormsOnSmallTables : public ::testing::Environment {
   public:
-    void SetUp() override { SetPlainBelowRows(0); }
+    void SetUp() override { store::SetPlainBelowRows(0); }
 };
 const ::testing::Environment* const kFormsOnSmallTables =
     ::testing::AddGlobalTestEnvironment(new FormsOnSmallTables);
