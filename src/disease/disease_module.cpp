@@ -135,13 +135,12 @@ void DiseaseModule::List2_Click() {
     store::Recordset& disease = f.Query().Run(
         f.Databases().DiseaseConnection, "select * from d_disease where name like " +
                                              QuotedExactLike(f.Text3.Text()) + " order by name");
-    if (disease.RecordCount() != 0) {
-        while (!disease.EndOfSet()) {
-            f.Text5.SetText(disease.Field("id"));
-            f.Text4.SetText(disease.IsPresent("overview") ? disease.Field("overview")
-                                                          : std::string(shell::ViewAllHint));
-            disease.MoveNext();
-        }
+    // The rows are read as they come: counting them first would keep every row, texts and all.
+    while (!disease.EndOfSet()) {
+        f.Text5.SetText(disease.Field("id"));
+        f.Text4.SetText(disease.IsPresent("overview") ? disease.Field("overview")
+                                                      : std::string(shell::ViewAllHint));
+        disease.MoveNext();
     }
     disease.Close();
 
