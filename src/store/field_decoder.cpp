@@ -1,7 +1,11 @@
 #include "store/field_decoder.h"
 
 #include <exception>
-#include <vector>
+#include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "store/gbk_text.h"
 
@@ -23,25 +27,58 @@ constexpr std::array<std::int8_t, 256> MakeDigitTable() {
 }
 constexpr std::array<std::int8_t, 256> kDigits = MakeDigitTable();
 
-// The value of every pair of stored characters (the low digit first), looked up by the pair read
-// as one number, the first character in its low byte: one look-up a byte where the digits
-// would take two and a sum. kOutside for a pair outside 0…255 (a character outside the
-// alphabet counts -1, as in the sum).
-constexpr std::uint16_t kOutside = 0x100;
-const std::vector<std::uint16_t>& PairValues() {
-    static const std::vector<std::uint16_t> values = [] {
-        std::vector<std::uint16_t> table(1u << 16);
-        for (size_t first = 0; first < 256; ++first) {
-            for (size_t second = 0; second < 256; ++second) {
-                const int value = kRadix * kDigits[second] + kDigits[first];
-                table[first | second << 8] =
-                    value < 0 || value > 255 ? kOutside : static_cast<std::uint16_t>(value);
-            }
-        }
-        return table;
-    }();
-    return values;
+#if defined(__SSE2__)
+// The digit of every byte, -1 for a byte outside the alphabet (bytes from 0x80 up compare as
+// negative, so they fall outside every range).
+__m128i Digits(__m128i c) {
+    __m128i digits = _mm_set1_epi8(-1);
+    auto take = [&](char first, char last, int value) {
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(first - 1)),
+                                         _mm_cmplt_epi8(c, _mm_set1_epi8(last + 1)));
+        const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8(static_cast<char>(first - value)));
+        digits = _mm_or_si128(_mm_andnot_si128(in, digits), _mm_and_si128(in, digit));
+    };
+    take('a', 'z', 0);
+    take('0', '9', 26);
+    take('A', 'Z', 36);
+    return digits;
 }
+
+// The sums of eight pairs of digits (low digit first), one a 16-bit lane.
+__m128i PairSums(__m128i digits) {
+    const __m128i low = _mm_srai_epi16(_mm_slli_epi16(digits, 8), 8);
+    const __m128i high = _mm_srai_epi16(digits, 8);
+    return _mm_add_epi16(_mm_mullo_epi16(high, _mm_set1_epi16(kRadix)), low);
+}
+
+// Decodes sixteen bytes at a time from the start, as many as fit, and leaves `j` after them.
+// Returns a value with bits above 0xFF when a sum fell outside 0…255. A page holds ten kilobytes
+// of stored text and more; a byte at a time, this was a fifth of opening one.
+unsigned DecodeSixteens(const unsigned char* in, size_t count, const DecoderKey& key, char* out,
+                        size_t& j) {
+    // The key, repeated, so that sixteen bytes from any point of a turn load at once.
+    std::array<std::uint8_t, std::tuple_size_v<DecoderKey> + 16> stream{};
+    for (size_t i = 0; i < stream.size(); ++i) {
+        stream[i] = key[i % key.size()];
+    }
+    __m128i sums = _mm_setzero_si128();
+    size_t turn = 0;  // j modulo the key's length
+    for (j = 0; j + 16 <= count; j += 16) {
+        const auto* from = reinterpret_cast<const __m128i*>(in + 2 * j);
+        const __m128i first = PairSums(Digits(_mm_loadu_si128(from)));
+        const __m128i second = PairSums(Digits(_mm_loadu_si128(from + 1)));
+        sums = _mm_or_si128(sums, _mm_or_si128(first, second));
+        const __m128i bytes =
+            _mm_xor_si128(_mm_packus_epi16(first, second),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(stream.data() + turn)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), bytes);
+        turn = (turn + 16) % key.size();
+    }
+    const int fine = _mm_movemask_epi8(_mm_cmpeq_epi16(
+        _mm_and_si128(sums, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_setzero_si128()));
+    return fine == 0xFFFF ? 0 : 0x100;
+}
+#endif
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -85,9 +122,7 @@ std::string DecoderKeyToHex(const DecoderKey& key) {
 }
 
 FieldDecoder::FieldDecoder(const DecoderKey& key)
-    : key_(key), gbk_(std::make_unique<GbkDecoder>()) {
-    PairValues();  // made now, not at the first page
-}
+    : key_(key), gbk_(std::make_unique<GbkDecoder>()) {}
 FieldDecoder::~FieldDecoder() = default;
 FieldDecoder::FieldDecoder(FieldDecoder&&) noexcept = default;
 FieldDecoder& FieldDecoder::operator=(FieldDecoder&&) noexcept = default;
@@ -112,24 +147,20 @@ void FieldDecoder::Append(std::string_view encoded, std::string& out) const {
         const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
         char* gbk = bytes_.data();
         // A pair outside 0…255 fails the whole text; the pairs are all decoded first and the
-        // failure is looked at once, at the end.
-        const std::uint16_t* values = PairValues().data();
+        // failure is looked at once, at the end. A character outside the alphabet counts -1 in
+        // the sum, so a negative sum also fails (its high bits are set).
         unsigned outside = 0;
-        auto decode = [&](size_t j, std::uint8_t keyByte) {
-            const std::uint16_t value = values[in[2 * j] | static_cast<size_t>(in[2 * j + 1]) << 8];
-            outside |= value;
-            gbk[j] = static_cast<char>(value ^ keyByte);
-        };
         size_t j = 0;
-        for (; j + key.size() <= count; j += key.size()) {  // a whole turn of the key
-            for (size_t k = 0; k < key.size(); ++k) {
-                decode(j + k, key[k]);
-            }
+#if defined(__SSE2__)
+        outside = DecodeSixteens(in, count, key, gbk, j);
+#endif
+        for (size_t k = j % key.size(); j < count; ++j) {
+            const int value = kRadix * kDigits[in[2 * j + 1]] + kDigits[in[2 * j]];
+            outside |= static_cast<unsigned>(value);
+            gbk[j] = static_cast<char>(value ^ key[k]);
+            k = k + 1 == key.size() ? 0 : k + 1;
         }
-        for (size_t k = 0; j < count; ++j, ++k) {
-            decode(j, key[k]);
-        }
-        if ((outside & kOutside) != 0) {
+        if ((outside & ~0xFFu) != 0) {
             return;
         }
         gbk_->AppendUtf8({bytes_.data(), count}, out);

@@ -60,8 +60,14 @@ struct Utf8Char {
     std::uint8_t length = 0;
 };
 
+// The UTF-8 bytes of a pair's character (at most 3) and, in the last byte, how many there are;
+// all 0 for a pair that is not one clean character. Four bytes go out in one copy and a pair
+// takes no other step, which matters because nearly every character of a page is a pair.
+using PairUtf8 = std::array<char, 4>;
+
 // What ICU makes of every single byte and every lead-trail pair, each converted on its own
-// with conversion errors stopping it (so only clean conversions enter the table).
+// with conversion errors stopping it (so only clean conversions enter the table). A pair whose
+// character takes four bytes of UTF-8 (none in GBK) stays out and goes through ICU.
 class GbkTable {
   public:
     GbkTable() {
@@ -71,7 +77,7 @@ class GbkTable {
                             &status);
         for (int b = 0; b < 256; ++b) {
             const char unit[1] = {static_cast<char>(b)};
-            single_[static_cast<size_t>(b)] = Convert(from.get(), {unit, 1});
+            single_[static_cast<size_t>(b)] = ToUtf8(Convert(from.get(), {unit, 1}));
         }
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             if (single_[static_cast<size_t>(lead)].length != 0) {
@@ -79,8 +85,12 @@ class GbkTable {
             }
             for (int trail = 0; trail < 256; ++trail) {
                 const char unit[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)] =
-                    Convert(from.get(), {unit, 2});
+                const Utf8Char utf8 = ToUtf8(Convert(from.get(), {unit, 2}));
+                if (utf8.length != 0 && utf8.length <= 3) {
+                    PairUtf8& entry = pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)];
+                    std::memcpy(entry.data(), utf8.bytes.data(), 3);
+                    entry[3] = static_cast<char>(utf8.length);
+                }
             }
         }
         for (int b = 0; b < 0x80; ++b) {
@@ -93,27 +103,33 @@ class GbkTable {
     bool AsciiAsIs() const { return asciiAsIs_; }
 
     const Utf8Char& Single(unsigned char b) const { return single_[b]; }
-    const Utf8Char& Pair(unsigned char lead, unsigned char trail) const {
-        static const Utf8Char kNone;
+    // The character of a lead and a trail byte; all 0 when ICU does not convert them cleanly.
+    const PairUtf8& Pair(unsigned char lead, unsigned char trail) const {
+        static const PairUtf8 kNone{};
         return lead < 0x80 ? kNone : pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)];
     }
 
   private:
-    static Utf8Char Convert(UConverter* from, std::string_view unit) {
+    // The one character ICU makes of `unit`; -1 for an error or for more than one character.
+    static UChar32 Convert(UConverter* from, std::string_view unit) {
         UChar units[4];
         UErrorCode status = U_ZERO_ERROR;
         ucnv_reset(from);
         const int32_t length =
             ucnv_toUChars(from, units, 4, unit.data(), static_cast<int32_t>(unit.size()), &status);
-        Utf8Char result;
         if (U_FAILURE(status) || length <= 0) {
-            return result;
+            return -1;
         }
         int32_t at = 0;
         UChar32 c = 0;
         U16_NEXT(units, at, length, c);
-        if (at != length) {
-            return result;  // more than one character
+        return at == length ? c : -1;
+    }
+
+    static Utf8Char ToUtf8(UChar32 c) {
+        Utf8Char result;
+        if (c < 0) {
+            return result;
         }
         int32_t written = 0;
         UBool error = false;
@@ -125,7 +141,7 @@ class GbkTable {
     }
 
     std::array<Utf8Char, 256> single_{};
-    std::array<Utf8Char, 128 * 256> pair_{};
+    std::array<PairUtf8, 128 * 256> pair_{};
     bool asciiAsIs_ = true;
 };
 
@@ -183,8 +199,9 @@ void GbkDecoder::AppendUtf8(std::string_view gbk, std::string& out) {
     const bool asciiAsIs = table.AsciiAsIs();
     size_t at = 0;
     while (at < size) {
+        const unsigned char lead = in[at];
         // A run of ASCII (digits, punctuation, line breaks between the characters), copied.
-        if (asciiAsIs && in[at] < 0x80) {
+        if (asciiAsIs && lead < 0x80) {
             const size_t from = at;
             while (at < size && in[at] < 0x80) {
                 ++at;
@@ -193,19 +210,27 @@ void GbkDecoder::AppendUtf8(std::string_view gbk, std::string& out) {
             write += at - from;
             continue;
         }
-        const Utf8Char* c = &table.Single(in[at]);
-        if (c->length != 0) {
-            ++at;
-        } else if (at + 1 < size && (c = &table.Pair(in[at], in[at + 1]))->length != 0) {
-            at += 2;
-        } else {
+        // Most of the text: a lead and a trail byte. A lead that is a character of its own has
+        // no pairs in the table, so it falls through to the single bytes.
+        if (at + 1 < size) {
+            const PairUtf8& pair = table.Pair(lead, in[at + 1]);
+            if (pair[3] != 0) {
+                std::memcpy(write, pair.data(), 4);  // the fourth byte is overwritten or cut off
+                write += pair[3];
+                at += 2;
+                continue;
+            }
+        }
+        const Utf8Char& c = table.Single(lead);
+        if (c.length == 0) {
             // A sequence ICU would substitute or report: the whole text goes through ICU.
             out += Convert(icu_->to.get(), icu_->from.get(), gbk);
             return;
         }
         // All four bytes at once; only `length` of them count.
-        std::memcpy(write, c->bytes.data(), 4);
-        write += c->length;
+        std::memcpy(write, c.bytes.data(), 4);
+        write += c.length;
+        ++at;
     }
     out.append(start, static_cast<size_t>(write - start));
 }

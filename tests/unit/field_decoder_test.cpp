@@ -33,9 +33,20 @@ TEST(FieldDecoder, DecodesPairsLowDigitFirst) {
         {"lower case of the same pair", "ab", ">"},      // 0 + 62
         {"one bad pair empties the whole text", "zbaf", ""},
     };
+    // Each case also after 0…40 pairs of "zb", so that it falls at every place of the blocks
+    // that long texts are decoded in.
     for (const DecodeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(decode(c.input), c.bytes.empty() ? "" : GbkToUtf8(c.bytes));
+        for (size_t before = 0; before <= 40; ++before) {
+            SCOPED_TRACE(testing::Message() << c.name << ", after " << before << " pairs");
+            std::string input;
+            for (size_t i = 0; i < before; ++i) {
+                input += "zb";
+            }
+            input += c.input;
+            // The empty case after some pairs is those pairs alone.
+            const bool fails = c.bytes.empty() && !(c.input.empty() && before > 0);
+            EXPECT_EQ(decode(input), fails ? "" : GbkToUtf8(std::string(before, 'W') + c.bytes));
+        }
     }
 }
 
