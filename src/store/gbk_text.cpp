@@ -53,21 +53,14 @@ std::string Convert(UConverter* to, UConverter* from, std::string_view input) {
     }
 }
 
-// The UTF-8 form of one GBK character; length 0 when ICU does not convert the bytes on their
-// own without an error.
-struct Utf8Char {
-    std::array<char, 4> bytes{};
-    std::uint8_t length = 0;
-};
-
-// The UTF-8 bytes of a pair's character (at most 3) and, in the last byte, how many there are;
-// all 0 for a pair that is not one clean character. Four bytes go out in one copy and a pair
-// takes no other step, which matters because nearly every character of a page is a pair.
-using PairUtf8 = std::array<char, 4>;
+// The UTF-8 bytes of one GBK character (at most 3) and, in the last byte, how many there are.
+// All 0 when ICU does not convert the bytes on their own without an error, or when the character
+// would take four bytes of UTF-8 (none in GBK): such text goes through ICU. Four bytes go out in
+// one copy, which matters because every character of a page takes this step.
+using Utf8Char = std::array<char, 4>;
 
 // What ICU makes of every single byte and every lead-trail pair, each converted on its own
-// with conversion errors stopping it (so only clean conversions enter the table). A pair whose
-// character takes four bytes of UTF-8 (none in GBK) stays out and goes through ICU.
+// with conversion errors stopping it (so only clean conversions enter the table).
 class GbkTable {
   public:
     GbkTable() {
@@ -80,22 +73,18 @@ class GbkTable {
             single_[static_cast<size_t>(b)] = ToUtf8(Convert(from.get(), {unit, 1}));
         }
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            if (single_[static_cast<size_t>(lead)].length != 0) {
+            if (single_[static_cast<size_t>(lead)][3] != 0) {
                 continue;  // a character of its own, never a lead byte
             }
             for (int trail = 0; trail < 256; ++trail) {
                 const char unit[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const Utf8Char utf8 = ToUtf8(Convert(from.get(), {unit, 2}));
-                if (utf8.length != 0 && utf8.length <= 3) {
-                    PairUtf8& entry = pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)];
-                    std::memcpy(entry.data(), utf8.bytes.data(), 3);
-                    entry[3] = static_cast<char>(utf8.length);
-                }
+                pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)] =
+                    ToUtf8(Convert(from.get(), {unit, 2}));
             }
         }
         for (int b = 0; b < 0x80; ++b) {
             const Utf8Char& c = single_[static_cast<size_t>(b)];
-            asciiAsIs_ = asciiAsIs_ && c.length == 1 && c.bytes[0] == static_cast<char>(b);
+            asciiAsIs_ = asciiAsIs_ && c[3] == 1 && c[0] == static_cast<char>(b);
         }
     }
 
@@ -104,8 +93,8 @@ class GbkTable {
 
     const Utf8Char& Single(unsigned char b) const { return single_[b]; }
     // The character of a lead and a trail byte; all 0 when ICU does not convert them cleanly.
-    const PairUtf8& Pair(unsigned char lead, unsigned char trail) const {
-        static const PairUtf8 kNone{};
+    const Utf8Char& Pair(unsigned char lead, unsigned char trail) const {
+        static const Utf8Char kNone{};
         return lead < 0x80 ? kNone : pair_[static_cast<size_t>((lead - 0x80) * 256 + trail)];
     }
 
@@ -127,21 +116,23 @@ class GbkTable {
     }
 
     static Utf8Char ToUtf8(UChar32 c) {
-        Utf8Char result;
+        Utf8Char result{};
         if (c < 0) {
             return result;
         }
+        std::uint8_t bytes[4];
         int32_t written = 0;
         UBool error = false;
-        U8_APPEND(reinterpret_cast<std::uint8_t*>(result.bytes.data()), written, 4, c, error);
-        if (!error) {
-            result.length = static_cast<std::uint8_t>(written);
+        U8_APPEND(bytes, written, 4, c, error);
+        if (!error && written <= 3) {
+            std::memcpy(result.data(), bytes, static_cast<size_t>(written));
+            result[3] = static_cast<char>(written);
         }
         return result;
     }
 
     std::array<Utf8Char, 256> single_{};
-    std::array<PairUtf8, 128 * 256> pair_{};
+    std::array<Utf8Char, 128 * 256> pair_{};
     bool asciiAsIs_ = true;
 };
 
@@ -213,7 +204,7 @@ void GbkDecoder::AppendUtf8(std::string_view gbk, std::string& out) {
         // Most of the text: a lead and a trail byte. A lead that is a character of its own has
         // no pairs in the table, so it falls through to the single bytes.
         if (at + 1 < size) {
-            const PairUtf8& pair = table.Pair(lead, in[at + 1]);
+            const Utf8Char& pair = table.Pair(lead, in[at + 1]);
             if (pair[3] != 0) {
                 std::memcpy(write, pair.data(), 4);  // the fourth byte is overwritten or cut off
                 write += pair[3];
@@ -222,14 +213,13 @@ void GbkDecoder::AppendUtf8(std::string_view gbk, std::string& out) {
             }
         }
         const Utf8Char& c = table.Single(lead);
-        if (c.length == 0) {
+        if (c[3] == 0) {
             // A sequence ICU would substitute or report: the whole text goes through ICU.
             out += Convert(icu_->to.get(), icu_->from.get(), gbk);
             return;
         }
-        // All four bytes at once; only `length` of them count.
-        std::memcpy(write, c.bytes.data(), 4);
-        write += c.length;
+        std::memcpy(write, c.data(), 4);
+        write += c[3];
         ++at;
     }
     out.append(start, static_cast<size_t>(write - start));
