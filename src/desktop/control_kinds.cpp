@@ -337,9 +337,15 @@ class WebViewKind : public ControlKindAdapter {
     void ConnectSignals(Control& control, QWidget& widget, QObject& context,
                         UserActions& actions) const override {
         auto& view = static_cast<forms::WebView&>(control);
-        QObject::connect(
-            static_cast<WebPageView*>(&widget), &WebPageView::BlankPageLoaded, &context,
-            [&actions, &view] { actions.Deliver([&view] { view.DocumentLoaded(); }); });
+        auto* page = static_cast<WebPageView*>(&widget);
+        QObject::connect(page, &WebPageView::BlankPageLoaded, &context, [&actions, &view] {
+            actions.Deliver([&view] { view.DocumentLoaded(); });
+        });
+        QObject::connect(page, &WebPageView::Scrolled, &context, [&actions, &view](int top) {
+            if (top != view.ScrollTop()) {
+                actions.Deliver([&view, top] { view.UserScrolled(top); });
+            }
+        });
     }
 };
 

@@ -140,7 +140,7 @@ void MirrorItems(const forms::Control& control, QWidget& widget) {
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         MirrorRows(*combo, ItemsOf(control));
     } else if (auto* list = qobject_cast<RowList*>(&widget)) {
-        if (!control.Visible()) {
+        if (!control.Drawn()) {
             // A hidden list (a result tab not chosen, the drugs' ids beside their names) is not
             // seen: its rows are built when it is shown, not on every refill. Dropped, not stale.
             if (list->count() > 0) {
@@ -279,11 +279,11 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
             MirrorValue(control, widget);
             break;
         case Property::Visible:
-            if (control.Visible() && widget.property(kRowsLeftOut).toBool()) {
+            if (control.Drawn() && widget.property(kRowsLeftOut).toBool()) {
                 MirrorItems(control, widget);
                 MirrorListIndex(control, widget);
             }
-            widget.setVisible(control.Visible());
+            widget.setVisible(control.Drawn());
             break;
         case Property::Enabled:
             widget.setEnabled(control.Enabled());
@@ -303,6 +303,11 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
             break;
         case Property::Html:
             MirrorHtml(control, widget);
+            break;
+        case Property::ScrollTop:
+            if (auto* page = qobject_cast<WebPageView*>(&widget)) {
+                page->ScrollTo(static_cast<const forms::WebView&>(control).ScrollTop());
+            }
             break;
         case Property::MousePointer:
             MirrorPointer(control, widget);

@@ -108,4 +108,8 @@ QString ScrollPagesScript(int pages) {
         .arg(pages);
 }
 
+QString ScrollToScript(int top) {
+    return QStringLiteral("window.scrollTo(0, %1);").arg(top);
+}
+
 }  // namespace zemorix::desktop

@@ -31,5 +31,8 @@ QString PrintHeaderRemovalScript();
 
 // The script that scrolls the page by `pages` screenfuls (negative: up).
 QString ScrollPagesScript(int pages);
+// The script that shows the page from `top` (its pixels) down; a page just written from its
+// first line (top 0).
+QString ScrollToScript(int top);
 
 }  // namespace zemorix::desktop

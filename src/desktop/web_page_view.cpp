@@ -68,8 +68,9 @@ WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
     : QWebEngineView(parent), page_(new ContainedPage(this)) {
     page_->setUrlRequestInterceptor(new LocalRequestGuard(imageFolder, page_));
     setPage(page_);
-    // The engine would otherwise offer copy, save and inspect: pages stay read-only.
-    setContextMenuPolicy(Qt::NoContextMenu);
+    // The engine's own menu would offer to navigate, save and inspect: a right click asks for
+    // the window's menu instead (contextMenuEvent).
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     QWebEngineSettings* pageSettings = settings();
     ContainSettings(*pageSettings);
     // Pages without a font of their own show in the Song face the controls use. The engine
@@ -89,6 +90,10 @@ WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
 
     connect(this, &QWebEngineView::loadFinished, this, [this] { OnLoadFinished(); });
     connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] { OnRendererEnded(); });
+    // The engine tells the scroll position in the view's pixels; the page's are those at 100 %.
+    connect(page_, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
+        emit Scrolled(static_cast<int>(std::lround(position.y() / std::max(zoom_, 0.01))));
+    });
     watchdog_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this, [this] {
         // The notice itself is never given up: it would only be written again.
@@ -114,7 +119,8 @@ void WebPageView::StartBlank() {
 
 void WebPageView::WritePage(const std::string& page) {
     const std::optional<std::string> notice = shell::OversizedPageNotice(page);
-    QString script = DocumentWriteScript(notice ? *notice : page) + ReadingStyleScript();
+    QString script =
+        DocumentWriteScript(notice ? *notice : page) + ReadingStyleScript() + ScrollToScript(0);
     if (holding_) {
         held_ = std::move(script);
         return;
@@ -223,6 +229,22 @@ void WebPageView::RunProgramScript(const QString& script,
     page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
 }
 
+void WebPageView::ScrollTo(int top) {
+    // After the page it belongs to: with its write while that waits, else after it.
+    const QString script = ScrollToScript(top);
+    if (held_) {
+        *held_ += script;
+    } else if (queued_) {
+        *queued_ += script;
+    } else if (!blankLoaded_) {
+        if (!pendingScripts_.empty()) {
+            pendingScripts_.back() += script;
+        }
+    } else {
+        page_->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    }
+}
+
 void WebPageView::ScrollPages(int pages) {
     if (blankLoaded_ && pages != 0) {
         RunProgramScript(ScrollPagesScript(pages));
@@ -276,7 +298,9 @@ void WebPageView::OnLoadFinished() {
 }
 
 void WebPageView::contextMenuEvent(QContextMenuEvent* event) {
+    // Never the engine's menu (it would offer to navigate, save or inspect): the window's own.
     event->accept();
+    emit MenuRequested(event->globalPos());
 }
 
 // The engine draws the page in a child widget of its own, made when it first shows: Ctrl and

@@ -16,8 +16,9 @@ class QWebEngineFindTextResult;
 namespace zemorix::desktop {
 
 // The web view of a window: it loads a blank page once, and every page is then written into
-// that document by script. Writes made before the blank page has loaded wait for it. It never
-// shows a context menu.
+// that document by script. Writes made before the blank page has loaded wait for it; each page
+// written starts at its top. It never shows the engine's context menu: a right click asks for
+// the window's (MenuRequested).
 //
 // What a page holds comes from the databases and is shown, never obeyed: no script of the page
 // runs (the program's own writes run in a script world of their own), nothing is loaded from
@@ -58,6 +59,9 @@ class WebPageView : public QWebEngineView {
 
     // Scrolls the page by one screenful: down for `pages` > 0, up for `pages` < 0.
     void ScrollPages(int pages);
+    // Shows the page written last from `top` (the page's pixels) down. Every page written
+    // starts at its top.
+    void ScrollTo(int top);
     // Runs `script` in the world of the program's own page scripts; `done` gets its value.
     void RunProgramScript(const QString& script,
                           const std::function<void(const QVariant&)>& done = {});
@@ -78,6 +82,10 @@ class WebPageView : public QWebEngineView {
     void ZoomChanged(double zoom);
     // The last page written has run in the engine and is laid out; the engine paints it next.
     void PageWritten();
+    // The page is scrolled to `top` (the page's pixels) now.
+    void Scrolled(int top);
+    // The user asked for the page's menu (a right click, the menu key) at `globalPosition`.
+    void MenuRequested(QPoint globalPosition);
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

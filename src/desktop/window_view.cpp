@@ -186,7 +186,7 @@ bool WindowView::PutOffRows(forms::Control& control, QWidget& widget, forms::Pro
         std::find(rowsPutOff_.begin(), rowsPutOff_.end(), &control) != rowsPutOff_.end();
     if (property == forms::Property::Visible) {
         // Hidden or shown at once; the rows of a list shown again come with the others.
-        if (!boundary_.ModelRunning() || !control.Visible() || (!waiting && !RowsLeftOut(widget))) {
+        if (!boundary_.ModelRunning() || !control.Drawn() || (!waiting && !RowsLeftOut(widget))) {
             return false;
         }
         if (!waiting) {

@@ -37,6 +37,7 @@ enum class Property {
     ToolTipText,
     Value,
     Html,
+    ScrollTop,
     MousePointer,
     Stacking,
 };
@@ -72,6 +73,11 @@ class Control {
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+    // Whether the control is drawn where it stands and covers what lies under it: while it is
+    // Visible, unless a kind leaves itself out while it has nothing to show (an empty or closed
+    // drop-down). The views draw this and the user reaches only what is drawn; Visible stays as
+    // the handlers set it.
+    virtual bool Drawn() const { return visible_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 

@@ -5,8 +5,11 @@
 namespace zemorix::forms {
 
 void ListBox::AddItem(std::string item) {
+    const bool drawnBefore = Drawn();
     items_.push_back(std::move(item));
+    closed_ = false;
     Notify(Property::Items);
+    NoteDrawn(drawnBefore);
 }
 
 void ListBox::Reserve(int count) {
@@ -16,12 +19,40 @@ void ListBox::Reserve(int count) {
 }
 
 void ListBox::Clear() {
+    const bool drawnBefore = Drawn();
     const bool hadSelection = listIndex_ != -1;
     items_.clear();
     listIndex_ = -1;
+    closed_ = false;
     Notify(Property::Items);
     if (hadSelection) {
         Notify(Property::ListIndex);
+    }
+    NoteDrawn(drawnBefore);
+}
+
+void ListBox::SetDropsDown(bool dropsDown) {
+    const bool drawnBefore = Drawn();
+    dropsDown_ = dropsDown;
+    closed_ = false;
+    NoteDrawn(drawnBefore);
+}
+
+void ListBox::CloseDropDown() {
+    const bool drawnBefore = Drawn();
+    closed_ = dropsDown_;
+    NoteDrawn(drawnBefore);
+}
+
+void ListBox::OpenDropDown() {
+    const bool drawnBefore = Drawn();
+    closed_ = false;
+    NoteDrawn(drawnBefore);
+}
+
+void ListBox::NoteDrawn(bool drawnBefore) {
+    if (Drawn() != drawnBefore) {
+        Notify(Property::Visible);
     }
 }
 

@@ -33,13 +33,31 @@ class ListBox : public Control {
     // The user clicks row `index`.
     void UserSelect(int index);
 
+    // A list that drops down under its entry: it lies over what is beneath it only while it has
+    // rows and is open. Emptied, or closed by the user, it covers nothing, and what lay under it
+    // shows and is reached again; its rows changing opens it again.
+    bool DropsDown() const { return dropsDown_; }
+    void SetDropsDown(bool dropsDown);
+    bool Closed() const { return closed_; }
+    void CloseDropDown();
+    void OpenDropDown();
+    bool Drawn() const override {
+        return Visible() && !(dropsDown_ && (closed_ || items_.empty()));
+    }
+
   protected:
     // Leaves no row selected, without an event (an edited combo box text).
     void Deselect();
 
   private:
+    // Tells the view when a change of the rows or of the drop-down's state draws the list or
+    // takes it away.
+    void NoteDrawn(bool drawnBefore);
+
     std::vector<std::string> items_;
     int listIndex_ = -1;
+    bool dropsDown_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace zemorix::forms

@@ -90,7 +90,7 @@ std::optional<Reach> ShownAndEnabled(const Control& control) {
         return Reach{Reach::Verdict::Hidden, nullptr};
     }
     for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible()) {
+        if (!c->Drawn()) {
             return Reach{Reach::Verdict::Hidden, nullptr};
         }
     }

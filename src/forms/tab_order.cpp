@@ -35,7 +35,7 @@ Box WindowBox(const Control& control) {
 // Shown and enabled: the control and every control that holds it.
 bool Reachable(const Control& control) {
     for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible() || !c->Enabled()) {
+        if (!c->Drawn() || !c->Enabled()) {
             return false;
         }
     }
@@ -58,7 +58,7 @@ Control* DrawnAt(const Window& window, const Control* container, int x, int y) {
     const std::vector<Control*>& controls = window.Stacking();
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         Control& control = **it;
-        if (control.Container() != container || !control.Visible()) {
+        if (control.Container() != container || !control.Drawn()) {
             continue;
         }
         const Box box{control.Left(), control.Top(), control.Width(), control.Height()};

@@ -15,6 +15,17 @@ void WebView::DocumentLoaded() {
 // The view is told once per page, after the write: the page text is then complete.
 void WebView::DocumentOpen() {
     html_.clear();
+    scrollTop_ = 0;  // every new page starts at its first line
+}
+
+void WebView::ScrollTo(int top) {
+    scrollTop_ = top < 0 ? 0 : top;
+    Notify(Property::ScrollTop);
+}
+
+void WebView::UserScrolled(int top) {
+    scrollTop_ = top < 0 ? 0 : top;
+    Raise(Scrolled);
 }
 
 void WebView::DocumentWrite(const std::string& text) {

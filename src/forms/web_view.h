@@ -26,7 +26,17 @@ class WebView : public Control {
     void DocumentOpen();
     void DocumentWrite(const std::string& text);
 
+    // How far the page is scrolled down, in the page's pixels: a page just written starts at
+    // its top; the view reports the user's scrolling (UserScrolled) and shows the program's
+    // (ScrollTo).
+    int ScrollTop() const { return scrollTop_; }
+    // The program shows the page from `top` down (a page read before, brought back).
+    void ScrollTo(int top);
+    // The user scrolled the page to `top`; raises Scrolled.
+    void UserScrolled(int top);
+
     std::function<void()> DownloadComplete;
+    std::function<void()> Scrolled;
     // Asked on a right-click in the page; returning false cancels the context menu.
     std::function<bool()> ContextMenu;
     bool AllowsContextMenu() const { return !ContextMenu || ContextMenu(); }
@@ -34,6 +44,7 @@ class WebView : public Control {
   private:
     std::string html_;
     bool blankRequested_ = false;
+    int scrollTop_ = 0;
 };
 
 }  // namespace zemorix::forms

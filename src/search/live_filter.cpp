@@ -140,8 +140,12 @@ void LiveFilter::Text1_KeyDown(int& keyCode) {
     shell::Form1& f = form_;
     if (keyCode == forms::kKeyDown && f.List1.Visible() &&
         !TrimAsciiSpaces(f.Text1.Text()).empty() && f.List1.ListCount() > 0) {
+        // A drop-down closed by Esc opens again to be chosen from.
+        f.List1.OpenDropDown();
         f.List1.SetListIndex(0);
         f.SetFocus(f.List1);
+    } else if (keyCode == forms::kKeyEscape) {
+        f.List1.CloseDropDown();
     }
 }
 
@@ -167,13 +171,20 @@ void LiveFilter::Text11_GotFocus() {
 
 void LiveFilter::Text12_Change() {
     shell::Form1& f = form_;
-    f.Text11.SetText(f.ModuleNumber() == shell::kInformationModule ? kArticlePrompt
-                                                                   : kSearchPrompt);
+    const bool articles = f.ModuleNumber() == shell::kInformationModule;
+    f.Text11.SetText(articles ? kArticlePrompt : kSearchPrompt);
+    // The suggestions drop down under the entry, over nothing while there are none; the
+    // information module's article list is the module's content and stays.
+    f.List1.SetDropsDown(!articles);
 }
 
 void LiveFilter::List1_KeyDown(int& keyCode) {
     shell::Form1& f = form_;
     if (keyCode == forms::kKeyUp && f.List1.ListIndex() == 0) {
+        f.SetFocus(f.Text1);
+    } else if (keyCode == forms::kKeyEscape && f.List1.DropsDown()) {
+        // Closed, the list gives back what lay under it; the entry takes the focus again.
+        f.List1.CloseDropDown();
         f.SetFocus(f.Text1);
     }
 }

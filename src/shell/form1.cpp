@@ -87,8 +87,10 @@ void Form1::SetUpControls() {
     Design(Label11, 120, 60, 480, 240, true, kLargeFont);
     SetCaptionAndTip(Label11, "搜索");
     Design(List1, 120, 1800, 5895, 1710, true, kLargeFont);
-    // The suggestions and the article titles drop down over everything else of the window.
+    // The suggestions and the article titles drop down over everything else of the window;
+    // outside the information module an empty list covers nothing.
     List1.BringToFront();
+    List1.SetDropsDown(true);
     struct Tab {
         OptionButton& option;
         int left;

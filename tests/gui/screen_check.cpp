@@ -53,7 +53,7 @@ bool Exempt(const Control& control) {
 
 bool ShownInModel(const Control& control) {
     for (const Control* c = &control; c != nullptr; c = c->Container()) {
-        if (!c->Visible()) {
+        if (!c->Drawn()) {
             return false;
         }
     }
