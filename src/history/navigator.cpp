@@ -5,12 +5,27 @@
 #include "shell/form1.h"
 
 namespace zemorix::history {
+namespace {
+
+// What the user opened a search step with: the search entry's text when the search was for its
+// words before "(" (as the search reads a suggestion such as "阿莫西林胶囊(安莫欣)"), else
+// nothing, and the step is typed again as its keyword.
+std::string OpenedEntry(const shell::Form1& f, const Place& place) {
+    if (place.module != shell::kSearchView) {
+        return {};
+    }
+    const std::string& text = f.Text1.Text();
+    return text.substr(0, text.find('(')) == place.key ? text : std::string();
+}
+
+}  // namespace
 
 Navigator::Navigator(shell::Form1& form, PlaceKeeper& keeper)
     : form_(form), keeper_(keeper), recent_(Read(kRecentList)), favourites_(Read(kFavouriteList)) {
     if (recent_.size() > kMostRecent) {
         recent_.resize(kMostRecent);
     }
+    form_.WebBrowser1.Scrolled = [this] { NoteScroll(); };
 }
 
 std::vector<Place> Navigator::Read(const char* list) const {
@@ -59,12 +74,12 @@ void Navigator::MainReached() {
 }
 
 void Navigator::Record(const Place& place) {
-    if (at_ < steps_.size() && steps_[at_] == place) {
+    if (at_ < steps_.size() && steps_[at_].place == place) {
         return;
     }
     // Something new after going back: the steps ahead are gone, as in a browser.
     steps_.resize(std::min(steps_.size(), at_ + 1));
-    steps_.push_back(place);
+    steps_.push_back({place, OpenedEntry(form_, place)});
     if (steps_.size() > kMostSteps) {
         steps_.erase(steps_.begin());
     }
@@ -78,9 +93,21 @@ void Navigator::Record(const Place& place) {
     Keep(kRecentList, recent_);
 }
 
+bool Navigator::OnStep() const {
+    return at_ < steps_.size() && !otherPage_ && lastMain_ == steps_[at_].place;
+}
+
+void Navigator::NoteScroll() {
+    if (OnStep() && form_.WebBrowser1.Html() == mainPage_) {
+        steps_[at_].scrollTop = form_.WebBrowser1.ScrollTop();
+    }
+}
+
 void Navigator::Back() {
-    // Over a page that is no place (the list of keys), back first shows the step's own page.
-    if (otherPage_ && at_ < steps_.size() && steps_[at_].module != kPopulationPage) {
+    // Away from the step it stands on (a view that is no step, such as the article list, or
+    // another page in its place), back first brings that step back. A page of the
+    // special-population window was left by closing that window: back goes on from it.
+    if (at_ < steps_.size() && steps_[at_].place.module != kPopulationPage && !OnStep()) {
         Replay(at_);
     } else if (CanGoBack()) {
         Replay(at_ - 1);
@@ -93,9 +120,9 @@ void Navigator::Forward() {
     }
 }
 
-void Navigator::Reach(const Place& place) {
+void Navigator::Reach(const Place& place, const std::string& entry) {
     if (place.module != kPopulationPage) {
-        history::Replay(form_, place);
+        history::Replay(form_, place, entry);
     } else if (population_.open) {
         population_.open(place);
     }
@@ -103,9 +130,9 @@ void Navigator::Reach(const Place& place) {
 
 void Navigator::Replay(size_t step) {
     at_ = step;
-    const Place place = steps_[step];
-    Reach(place);
-    if (place.module == kPopulationPage) {
+    const Step target = steps_[step];
+    Reach(target.place, target.entry);
+    if (target.place.module == kPopulationPage) {
         return;
     }
     // Should the data have changed, the step becomes what the replay reached, so that the
@@ -113,7 +140,9 @@ void Navigator::Replay(size_t step) {
     lastMain_ = PlaceOf(form_);
     MainReached();
     if (lastMain_ && at_ == step) {
-        steps_[step] = *lastMain_;
+        steps_[step].place = *lastMain_;
+        // The page comes back where the user left it.
+        form_.WebBrowser1.ScrollTo(target.scrollTop);
     }
 }
 

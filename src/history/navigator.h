@@ -63,10 +63,23 @@ class Navigator {
     void RemoveFavourite(size_t index);
 
   private:
+    // A step: the place, and what belongs to this visit of it: the text the search was opened
+    // with (a suggestion "阿莫西林胶囊(安莫欣)" searches for "阿莫西林胶囊"), and how far its page
+    // was scrolled when it was left.
+    struct Step {
+        Place place;
+        std::string entry;
+        int scrollTop = 0;
+    };
+
     // A new step and the newest recent page, unless the window stands on that step.
     void Record(const Place& place);
-    // Reaches `place` through the window that shows it.
-    void Reach(const Place& place);
+    // Whether the main window shows the step it stands on, its page as that step wrote it.
+    bool OnStep() const;
+    // The user scrolled the main window's page: the step it shows keeps where.
+    void NoteScroll();
+    // Reaches `place` through the window that shows it; a search typed as `entry` when given.
+    void Reach(const Place& place, const std::string& entry = {});
     // The main window shows the page of its place (mainPage_).
     void MainReached();
     void Replay(size_t step);
@@ -75,7 +88,7 @@ class Navigator {
 
     shell::Form1& form_;
     PlaceKeeper& keeper_;
-    std::vector<Place> steps_;
+    std::vector<Step> steps_;
     // The step the window stands on; steps_.size() when there is none.
     size_t at_ = 0;
     std::vector<Place> recent_;
@@ -85,8 +98,8 @@ class Navigator {
     // shows something else, not when the user merely comes back to the main window.
     std::optional<Place> lastMain_;
     std::optional<Place> lastPopulation_;
-    // The main window's page when its place was last reached, and whether another page (the
-    // list of keys) has replaced it since: that page is no record, and back shows the record.
+    // The main window's page when its place was last reached, and whether another page has
+    // replaced it since: back then shows the step's own page first.
     std::string mainPage_;
     bool otherPage_ = false;
 };

@@ -216,10 +216,10 @@ std::optional<Place> PlaceOf(const shell::Form1& f) {
     }
 }
 
-void Replay(shell::Form1& f, const Place& place) {
+void Replay(shell::Form1& f, const Place& place, const std::string& entry) {
     if (place.module == shell::kSearchView) {
         // The keyword typed into the search entry, and the search button pressed.
-        f.Text1.SetText(place.key);
+        f.Text1.SetText(entry.empty() ? place.key : entry);
         f.Picture3.UserClick();
         ReplayResults(f, place);
         return;

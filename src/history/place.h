@@ -55,8 +55,9 @@ std::optional<Place> PlaceOf(const shell::Form1& form);
 // Reaches `place` again through the controls' user actions: the module's entry, the rows of
 // its drop-down and list, the search button with the keyword typed, the result tab and row,
 // the view-all toggle and the package-insert tab. A row no longer found is left as the module
-// chose it.
-void Replay(shell::Form1& form, const Place& place);
+// chose it. A search is typed as `entry` when given (what the user opened it with), else as
+// its keyword.
+void Replay(shell::Form1& form, const Place& place, const std::string& entry = {});
 
 // The record the place shows; none for a search that found nothing or a placeholder row.
 std::optional<Subject> SubjectOf(const Place& place);

@@ -64,6 +64,11 @@ void KeywordSearch::List1_DblClick() {
     f.Text10.SetText("");
     f.Text1.SetText(entry);
     f.List1.SetVisible(false);
+    // The list that had the focus is gone: the entry, which shows what was opened, takes it,
+    // where the user goes on typing (not the first control of the window).
+    if (f.Focus() == &f.List1) {
+        f.SetFocus(f.Text1);
+    }
     f.Text10.SetText(KeyBeforeBracket(entry));
 }
 
