@@ -18,6 +18,10 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
              "还没有收藏。打开疾病、药品或文章后按 Ctrl+D 收藏。",
              {[this]() -> const std::vector<history::Place>& { return navigator_.Favourites(); },
               [this](size_t index) { navigator_.RemoveFavourite(index); }}),
+      form8_(desktop, form1_,
+             [this] {
+                 return ShortcutPage({&form1_, &form2_});
+             }),
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
@@ -28,7 +32,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
-    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_});
+    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_, &form8_});
     // The prescription check: Ctrl+R in the main window and in the compatibility window, and
     // the compatibility window's link.
     for (forms::Window* window :
@@ -37,16 +41,8 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
             {"Ctrl+R", "处方配伍检查", [this] { OpenPrescriptionCheck(); }});
     }
     form2_.Label4.Click = [this] { OpenPrescriptionCheck(); };
-    // F1 in the main window: every key of the program, as the page.
-    form1_.Shortcuts.push_back(
-        {"F1", "快捷键一览", [this] {
-             // The empty drop-down of the start would lie over the page: it closes, as a
-             // search closes it. One with rows (suggestions, the article list) stays.
-             if (form1_.List1.Visible() && form1_.List1.ListCount() == 0) {
-                 form1_.List1.SetVisible(false);
-             }
-             form1_.ShowHtmlPage(form1_.WebBrowser1, ShortcutPage({&form1_, &form2_}));
-         }});
+    // F1 in the main window: every key of the program, in a window of its own.
+    form1_.Shortcuts.push_back({"F1", "快捷键一览", [this] { OpenKeyList(); }});
     AddHistoryCommands();
 }
 
@@ -81,6 +77,12 @@ void Program::OpenPlaceList(history::PlaceListWindow& list) {
             navigator_.Open(*place);
         }
     });
+}
+
+void Program::OpenKeyList() {
+    if (!form8_.Visible()) {
+        form8_.ShowModal([] {});
+    }
 }
 
 void Program::OpenPrescriptionCheck() {

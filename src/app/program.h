@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/key_list_window.h"
 #include "app/population_window.h"
 #include "compat/form2.h"
 #include "disease/disease_module.h"
@@ -40,6 +41,8 @@ class Program {
     // The recent pages "最近浏览" and the favourites "收藏夹".
     history::PlaceListWindow& Form5() { return form5_; }
     history::PlaceListWindow& Form6() { return form6_; }
+    // The list of every key (F1).
+    KeyListWindow& Form8() { return form8_; }
     history::Navigator& Navigator() { return navigator_; }
 
     // A user action has been delivered and the model is idle again: the main window's place
@@ -49,6 +52,8 @@ class Program {
 
     // Opens the prescription check, unless it is open already.
     void OpenPrescriptionCheck();
+    // Opens the list of keys, unless it is open already.
+    void OpenKeyList();
     // Opens a list of places, unless it is open already; the place the user opens there is
     // reached once the list has closed.
     void OpenPlaceList(history::PlaceListWindow& list);
@@ -70,6 +75,7 @@ class Program {
     history::Navigator navigator_;
     history::PlaceListWindow form5_;
     history::PlaceListWindow form6_;
+    KeyListWindow form8_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
     search::SearchModule search_{form1_};

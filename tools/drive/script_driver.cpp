@@ -72,7 +72,8 @@ ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipbo
           static_cast<forms::Window*>(&program_.Form3()),
           static_cast<forms::Window*>(&program_.Form4()),
           static_cast<forms::Window*>(&program_.Form5()),
-          static_cast<forms::Window*>(&program_.Form6())}) {
+          static_cast<forms::Window*>(&program_.Form6()),
+          static_cast<forms::Window*>(&program_.Form8())}) {
         watched_.emplace_back(window, window->FocusObserver);
         window->FocusObserver = [this, before = window->FocusObserver] {
             tabFocused_ = nullptr;
@@ -156,6 +157,9 @@ forms::Window& ScriptDriver::WindowNamed(const std::string& name) {
     }
     if (name == "Form6") {
         return program_.Form6();
+    }
+    if (name == "Form8") {
+        return program_.Form8();
     }
     throw ScriptError("unknown window " + name);
 }
