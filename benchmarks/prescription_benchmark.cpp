@@ -17,8 +17,9 @@ namespace {
 using shell::Form1;
 
 // Ten names as a prescription holds them: five ingredient names of recorded pairs, as the
-// compatibility table names them, and five product names, as the suggestions offer them.
-std::vector<std::string> TenDrugs(Form1& f) {
+// compatibility table names them, and five product names, as the suggestions offer them; or
+// ten product names, the only names the window takes from the user.
+std::vector<std::string> TenDrugs(Form1& f, bool productsOnly = false) {
     std::vector<std::string> names;
     auto take = [&](const std::string& sql, const char* column, size_t upTo) {
         store::Recordset& rs = f.Query().Run(f.Databases().DrugConnection, sql);
@@ -30,7 +31,9 @@ std::vector<std::string> TenDrugs(Form1& f) {
         }
         rs.Close();
     };
-    take("select m1 from q_compatibility", "m1", 5);
+    if (!productsOnly) {
+        take("select m1 from q_compatibility", "m1", 5);
+    }
     take("select name from q_medicine order by name", "name", 10);
     return names;
 }
@@ -65,7 +68,7 @@ void PrescriptionFirstPage(benchmark::State& state) {
 void PrescriptionAddTenth(benchmark::State& state) {
     ProgramOnFolder program;
     Form1& f = program.form();
-    const std::vector<std::string> drugs = TenDrugs(f);
+    const std::vector<std::string> drugs = TenDrugs(f, true);
     prescription::Form4& form4 = program.program().Form4();
     form4.Load();
     form4.WebBrowser1.DocumentLoaded();

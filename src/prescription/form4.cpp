@@ -1,6 +1,7 @@
 #include "prescription/form4.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "forms/key_codes.h"
 #include "shell/palette.h"
@@ -12,6 +13,29 @@ namespace {
 constexpr const char* kCaption = "处方配伍检查";
 // Enough suggestions to choose from; a one-letter text would otherwise list thousands.
 constexpr int kMostSuggestions = 50;
+constexpr const char* kNoSuchDrug = "未找到该药品，请从列表中选择";
+constexpr forms::Color kNoteRed = forms::Rgb(192, 0, 0);
+
+// A typed text without the blanks around it, half-width or full-width (an input method types
+// either).
+std::string Trimmed(const std::string& typed) {
+    constexpr std::string_view kFullWidthBlank = "\u3000";
+    std::string_view text = typed;
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string_view blank : {std::string_view(" "), kFullWidthBlank}) {
+            if (text.starts_with(blank)) {
+                text.remove_prefix(blank.size());
+                trimmed = true;
+            }
+            if (text.ends_with(blank)) {
+                text.remove_suffix(blank.size());
+                trimmed = true;
+            }
+        }
+    }
+    return std::string(text);
+}
 
 }  // namespace
 
@@ -28,6 +52,10 @@ void Form4::Design() {
     Label11.SetCaption("加入");
     Label3.Move(240, 960, 1080, 255);
     Label3.SetCaption("药品名：");
+    Label5.Move(1320, 960, 3975, 255);
+    Label5.SetFontSize(10.5);
+    Label5.SetCaption("");
+    Label5.SetForeColor(kNoteRed);
     Label4.Move(5520, 960, 1500, 255);
     Label4.SetCaption("处方药品：");
     for (forms::Label* label : {&Label3, &Label4}) {
@@ -70,17 +98,9 @@ void Form4::Load() {
 
 void Form4::BindOwnHandlers() {
     Text2.Change = [this] { Text2_Change(); };
-    Text2.KeyDown = [this](int& keyCode) {
-        if (keyCode == forms::kKeyEnter) {
-            Search();
-        }
-    };
+    Text2.KeyDown = [this](int& keyCode) { Text2_KeyDown(keyCode); };
     List1.DblClick = [this] { List1_DblClick(); };
-    List1.KeyDown = [this](int& keyCode) {
-        if (keyCode == forms::kKeyEnter) {
-            List1_DblClick();
-        }
-    };
+    List1.KeyDown = [this](int& keyCode) { List1_KeyDown(keyCode); };
     List2.KeyDown = [this](int& keyCode) { List2_KeyDown(keyCode); };
     Picture4.Click = [this] { RemoveChosen(); };
     Label12.Click = [this] { RemoveChosen(); };
@@ -100,7 +120,8 @@ void Form4::BindOwnHandlers() {
 
 void Form4::Text2_Change() {
     List1.Clear();
-    const std::string typed = WithoutBlanks(Text2.Text());
+    Label5.SetCaption("");
+    const std::string typed = Trimmed(Text2.Text());
     if (typed.empty()) {
         return;
     }
@@ -118,8 +139,54 @@ void Form4::Text2_Change() {
 }
 
 void Form4::Search() {
-    // A suggestion chosen after typing is what the user means; else the text as typed.
-    Add(List1.ListIndex() >= 0 ? List1.Text() : Text2.Text());
+    // A suggestion chosen after typing is what the user means, and so is the only one; a text
+    // typed is a drug only when it is a drug's whole name, never the initials it was found by.
+    const std::string typed = Trimmed(Text2.Text());
+    if (List1.ListIndex() >= 0) {
+        Add(List1.Text());
+    } else if (typed.empty()) {
+        Add("");
+    } else if (List1.ListCount() == 1) {
+        Add(List1.List(0));
+    } else if (const std::optional<std::string> name = DrugNamed(typed)) {
+        Add(*name);
+    } else {
+        Label5.SetCaption(kNoSuchDrug);
+    }
+}
+
+std::optional<std::string> Form4::DrugNamed(const std::string& typed) {
+    // Names are the same when they differ at most in the case of Latin letters.
+    store::Recordset& rs =
+        Store().Query().Run(Store().Databases().DrugConnection,
+                            "select name from q_medicine where name = '" + store::SqlValue(typed) +
+                                "' collate nocase order by rowid limit 1");
+    std::optional<std::string> name;
+    if (!rs.EndOfSet()) {
+        name = rs.Field("name");
+    }
+    rs.Close();
+    return name;
+}
+
+void Form4::Text2_KeyDown(int& keyCode) {
+    if (keyCode == forms::kKeyEnter) {
+        Search();
+    } else if (keyCode == forms::kKeyDown && List1.ListCount() > 0) {
+        // Down reaches the suggestions, as in the main window's search entry.
+        if (List1.ListIndex() < 0) {
+            List1.SetListIndex(0);
+        }
+        SetFocus(List1);
+    }
+}
+
+void Form4::List1_KeyDown(int& keyCode) {
+    if (keyCode == forms::kKeyEnter) {
+        List1_DblClick();
+    } else if (keyCode == forms::kKeyUp && List1.ListIndex() == 0) {
+        SetFocus(Text2);
+    }
 }
 
 void Form4::List1_DblClick() {
@@ -134,8 +201,8 @@ void Form4::List2_KeyDown(int& keyCode) {
     }
 }
 
-void Form4::Add(const std::string& typed) {
-    const std::string name = WithoutBlanks(typed);
+void Form4::Add(const std::string& name) {
+    Label5.SetCaption("");
     int chosen = static_cast<int>(drugs_.size());
     if (!name.empty()) {
         const auto listed = std::find(drugs_.begin(), drugs_.end(), name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ class Form4 : public shell::SecondaryWindow {
   public:
     Form4(forms::Desktop& desktop, shell::SharedStore& store);
 
-    // The button "加入" and Enter in the entry: the chosen suggestion, or else the typed name,
-    // joins the list, and the page is checked again.
+    // The button "加入" and Enter in the entry: the chosen suggestion, else the only one, else
+    // the drug the typed text names in full joins the list, and the page is checked again. A
+    // text that names no drug (pinyin initials among them) joins nothing: Label5 says so.
     void Search() override;
     void Load() override;
 
@@ -27,6 +29,8 @@ class Form4 : public shell::SecondaryWindow {
     forms::Label Label3{*this, "Label3"};
     forms::Label Label4{*this, "Label4"};
     forms::TextBox Text2{*this, "Text2"};
+    // Beside "药品名：": why a typed text did not join the list; empty otherwise.
+    forms::Label Label5{*this, "Label5"};
     // The suggestions for the typed text.
     forms::ListBox List1{*this, "List1"};
     // The drugs of the prescription, in the order they were added.
@@ -47,9 +51,14 @@ class Form4 : public shell::SecondaryWindow {
     void BindOwnHandlers();
     void Text2_Change();
     void List1_DblClick();
+    void Text2_KeyDown(int& keyCode);
+    void List1_KeyDown(int& keyCode);
     void List2_KeyDown(int& keyCode);
-    // Adds `typed` (without the blanks around it) unless it is empty or listed already.
-    void Add(const std::string& typed);
+    // The name of the drug `typed` names in full (Latin letters in any case); none when no
+    // drug has that name.
+    std::optional<std::string> DrugNamed(const std::string& typed);
+    // Adds the drug `name` unless it is empty or listed already.
+    void Add(const std::string& name);
     void RemoveChosen();
     void RemoveAll();
     // List2 from drugs_, the row `chosen` chosen, and the page checked again.

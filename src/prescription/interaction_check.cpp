@@ -60,8 +60,11 @@ std::string InteractionCheck::Page(const std::vector<std::string>& drugs) {
                 }
             }
             if (sections.empty()) {
+                // The names of the list are the user's: shown as they read, never as markup.
                 unrecorded += shell::CompatibilitySection(
-                    shell::QuotedName(drugs[i]) + "与" + shell::QuotedName(drugs[j]), kNoRecord);
+                    shell::QuotedName(shell::EscapedText(drugs[i])) + "与" +
+                        shell::QuotedName(shell::EscapedText(drugs[j])),
+                    kNoRecord);
             } else {
                 recorded += sections;
             }

@@ -26,6 +26,32 @@ inline constexpr std::string_view TextLineEnd = "\r\n";
 inline constexpr std::string_view SectionHeadingOpen = "【";
 inline constexpr std::string_view SectionHeadingClose = "】";
 
+// A text the user typed or chose, written into a page so that it shows as it reads: its
+// markup characters become character references and never take effect.
+inline std::string EscapedText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
 // The compatibility pages' headings name a drug between Chinese quotation marks.
 inline std::string QuotedName(const std::string& name) {
     return "“" + name + "”";
