@@ -9,11 +9,4 @@ std::string QtClipboard::Text() const {
     return QGuiApplication::clipboard()->text().toStdString();
 }
 
-void QtClipboard::ClearIfOurs() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard->ownsClipboard()) {
-        clipboard->clear();
-    }
-}
-
 }  // namespace zemorix::desktop

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "desktop/find_bar.h"
+#include "desktop/page_menu.h"
 #include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
@@ -120,6 +121,8 @@ void WindowKeyboard::Attach() {
                                  [this] { ResetZoom(); }});
         Add(Keys(QKeySequence::Copy), [this] { Copy(); });
         Add(Keys(QKeySequence::SelectAll), [this] { SelectAll(); });
+        // The same commands at a right click on the page.
+        new PageMenu(*view_.WebBrowser(), *this);
     }
     Add(Keys(QKeySequence::Quit), [] {
         for (QWidget* topLevel : QApplication::topLevelWidgets()) {

@@ -9,8 +9,9 @@ class Clipboard {
   public:
     virtual ~Clipboard() = default;
     virtual std::string Text() const = 0;
-    // Empties the clipboard only when it holds data that this program put there: text that
-    // another program placed on it is never destroyed.
+    // Empties the clipboard only when it holds data that this program put there of its own
+    // accord: text that another program placed on it, and text the user copied out of this
+    // program, are the user's and are never destroyed.
     virtual void ClearIfOurs() = 0;
 };
 
@@ -29,7 +30,7 @@ class MemoryClipboard : public Clipboard {
         text_ = std::move(text);
         ours_ = false;
     }
-    // This program puts text on the clipboard.
+    // This program puts text on the clipboard of its own accord.
     void SetFromThisProgram(std::string text) {
         text_ = std::move(text);
         ours_ = true;

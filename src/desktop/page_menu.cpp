@@ -1,0 +1,51 @@
+#include "desktop/page_menu.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QWebEnginePage>
+
+#include "desktop/web_page_view.h"
+#include "desktop/window_keyboard.h"
+
+namespace zemorix::desktop {
+
+PageMenu::PageMenu(WebPageView& page, WindowKeyboard& keyboard)
+    : QObject(&page), page_(page), keyboard_(keyboard) {
+    connect(&page_, &WebPageView::MenuRequested, this, [this](QPoint at) { Open(at); });
+}
+
+void PageMenu::Open(QPoint globalPosition) {
+    if (menu_ != nullptr) {
+        menu_->close();
+    }
+    auto* menu = new QMenu(&page_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto add = [menu](const QString& title, const QString& keys, auto&& run) {
+        QAction* action = menu->addAction(title);
+        action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
+        action->setShortcutVisibleInContextMenu(true);
+        QObject::connect(action, &QAction::triggered, menu, run);
+        return action;
+    };
+    QWebEnginePage* page = page_.page();
+    add(QStringLiteral("复制"), QStringLiteral("Ctrl+C"), [page] {
+        page->triggerAction(QWebEnginePage::Copy);
+    })->setEnabled(page->hasSelection());
+    add(QStringLiteral("全选"), QStringLiteral("Ctrl+A"),
+        [page] { page->triggerAction(QWebEnginePage::SelectAll); });
+    add(QStringLiteral("查找"), QStringLiteral("Ctrl+F"), [this] { keyboard_.OpenFindBar(); });
+    // Printing is the main window's: listed where the window has its keys.
+    for (const auto& [keys, title] :
+         {std::pair{QStringLiteral("Ctrl+P"), QStringLiteral("打印")},
+          std::pair{QStringLiteral("Ctrl+Shift+S"), QStringLiteral("另存为 PDF")}}) {
+        for (const WindowKeyboard::MenuCommand& command : keyboard_.ViewCommands()) {
+            if (QKeySequence(command.keys) == QKeySequence(keys, QKeySequence::PortableText)) {
+                add(title, keys, command.run);
+            }
+        }
+    }
+    menu_ = menu;
+    menu->popup(globalPosition);
+}
+
+}  // namespace zemorix::desktop

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+namespace zemorix::desktop {
+
+class WebPageView;
+class WindowKeyboard;
+
+// The menu of a window's page, at a right click: 复制, 全选, 查找, and where the window prints
+// (the main window) 打印 and 另存为 PDF, each doing what its keys do, with the keys named.
+// Nothing in it navigates or loads: the page stays the one the program wrote.
+class PageMenu : public QObject {
+  public:
+    PageMenu(WebPageView& page, WindowKeyboard& keyboard);
+
+    // Opens the menu at `globalPosition`; it goes when an entry is chosen or it is closed.
+    void Open(QPoint globalPosition);
+    // The menu while it is open.
+    QMenu* Shown() const { return menu_; }
+
+  private:
+    WebPageView& page_;
+    WindowKeyboard& keyboard_;
+    QPointer<QMenu> menu_;
+};
+
+}  // namespace zemorix::desktop
