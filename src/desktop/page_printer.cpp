@@ -107,7 +107,11 @@ void PagePrinter::SaveAsPdf() {
         return;
     }
     folder_ = QFileInfo(path).absolutePath();
-    WithHeader(title, [this, path] {
+    PdfTo(title, path, A4Layout());
+}
+
+void PagePrinter::PdfTo(const QString& title, const QString& path, const QPageLayout& layout) {
+    WithHeader(title, [this, path, layout] {
         const QPointer<PagePrinter> self(this);
         page_.page()->printToPdf(
             [self, path](const QByteArray& pdf) {
@@ -115,7 +119,7 @@ void PagePrinter::SaveAsPdf() {
                     self->WritePdf(path, pdf);
                 }
             },
-            A4Layout());
+            layout);
     });
 }
 
@@ -152,6 +156,16 @@ void PagePrinter::Print() {
     printer_->setFullPage(true);
     if (!choosePrinter_(window_, *printer_)) {
         printer_.reset();
+        return;
+    }
+    // Printed to a PDF file, the page is written as the saved PDF is, its text kept as text
+    // (the printer's path would draw the pages as pictures).
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+        const QString path = printer_->outputFileName();
+        QPageLayout layout = printer_->pageLayout();
+        layout.setMode(QPageLayout::StandardMode);  // the margins as the dialog left them
+        printer_.reset();
+        PdfTo(title, path, layout);
         return;
     }
     // The printer stays until the engine reports the print's end.

@@ -7,6 +7,7 @@
 
 #include "shell/form1.h"
 
+class QPageLayout;
 class QPrinter;
 class QWidget;
 
@@ -50,6 +51,8 @@ class PagePrinter : public QObject {
     QString TitleOrTell(const QString& what);
     // Puts the header line at the top of the page, then runs `then`.
     void WithHeader(const QString& title, std::function<void()> then);
+    // The page with its header line as a PDF file at `path`, laid out as `layout` says.
+    void PdfTo(const QString& title, const QString& path, const QPageLayout& layout);
     void WritePdf(const QString& path, const QByteArray& pdf);
     void OnPrinted(bool done);
     void End(bool done, const QString& failure = {});

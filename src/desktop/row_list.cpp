@@ -1,8 +1,11 @@
 #include "desktop/row_list.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 namespace zemorix::desktop {
 
@@ -103,6 +106,31 @@ bool RowList::event(QEvent* event) {
         }
     }
     return handled;
+}
+
+bool RowList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const QString text = itemText(index.row());
+            const QRect row = visualRect(index);
+            // The text as the row draws it: the item's margins on both sides of the text.
+            const int margin =
+                style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+            if (fontMetrics().horizontalAdvance(text) + 2 * margin > row.width()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), row);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        // The list's own tool tip ("双击查询"), if it has one.
+        if (!toolTip().isEmpty()) {
+            QToolTip::showText(help->globalPos(), toolTip(), this);
+        }
+        return true;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void RowList::focusInEvent(QFocusEvent* event) {

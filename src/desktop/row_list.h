@@ -63,6 +63,8 @@ class RowList : public QListView {
 
   protected:
     bool event(QEvent* event) override;
+    // A row cut short at the list's edge shows its whole text as a tool tip.
+    bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
