@@ -114,8 +114,9 @@ bool RowList::viewportEvent(QEvent* event) {
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid()) {
             const QString text = itemText(index.row());
-            const QRect row = visualRect(index);
-            // The text as the row draws it: the item's margins on both sides of the text.
+            // The part of the row the list shows, and the text as the row draws it: the item's
+            // margins on both sides of it.
+            const QRect row = visualRect(index).intersected(viewport()->rect());
             const int margin =
                 style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
             if (fontMetrics().horizontalAdvance(text) + 2 * margin > row.width()) {

@@ -27,6 +27,8 @@ class WindowInput : public QObject {
     void Resized(QSize client);
     void Moved(QPoint pixels);
     void StateChanged();
+    // Whether the window has come to the front once: before that, no move is the user's.
+    bool Activated() const { return activatedOnce_; }
     // The user closed the window; the model unloads it. Closing is never refused.
     void Close();
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "desktop/control_style.h"
@@ -152,6 +153,52 @@ QPoint WindowMirror::Placed(QPoint pixels) const {
     const QSize outer = QSize(ToPixels(window_.Width()), ToPixels(window_.Height()))
                             .expandedTo(top_.frameGeometry().size());
     return KeptInside(screen->availableGeometry(), outer, pixels);
+}
+
+bool WindowMirror::KeepFrameInside() {
+    const QWindow* handle = top_.windowHandle();
+    const QScreen* screen =
+        top_.screen() != nullptr ? top_.screen() : QGuiApplication::primaryScreen();
+    if (handle == nullptr || screen == nullptr || !top_.isVisible() || top_.isMaximized() ||
+        top_.isFullScreen() || top_.isMinimized()) {
+        return false;
+    }
+    const QMargins frame = handle->frameMargins();
+    if (frame.isNull()) {
+        return false;  // not framed yet (or a platform without frames)
+    }
+    // The window system may still be placing the window for a moment after it framed it:
+    // all of it is kept in until then, afterwards only the title bar (the user may drag the
+    // window partly off the screen, never its title bar above it).
+    constexpr qint64 kPlacingMs = 2000;
+    if (!framed_.isValid()) {
+        framed_.start();
+    }
+    const bool first = framed_.elapsed() < kPlacingMs;
+    const QRect free = screen->availableGeometry();
+    const QSize border(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // The main window shrinks to what the area holds (the model lays itself out for it, as
+    // after the user's resize); a dialog keeps its size.
+    if (first && role_ == WindowRole::Main) {
+        const QSize room = (free.size() - border).expandedTo(top_.minimumSize());
+        if (top_.width() > room.width() || top_.height() > room.height()) {
+            top_.resize(top_.size().boundedTo(room));
+        }
+    }
+    // The frame as the window system reports it (Qt's own idea of it may lag behind).
+    const QPoint outer = top_.geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const QPoint at = first ? KeptInside(free, top_.size() + border, outer)
+                            : QPoint(outer.x(), std::max(outer.y(), free.top()));
+    if (at == outer) {
+        return false;
+    }
+    // The model's own position shows there now: no move of the user's. (A place the user gave
+    // the window, kept from the last run, moves as the user's.)
+    if (shownPosition_) {
+        shownPosition_ = at;
+    }
+    top_.setGeometry(QRect(at + QPoint(frame.left(), frame.top()), top_.size()));
+    return true;
 }
 
 WindowPlace WindowMirror::UserPlace() const {

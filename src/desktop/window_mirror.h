@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -51,6 +52,12 @@ class WindowMirror {
     // The state the window system shows now, or nothing when it is the model's.
     std::optional<forms::WindowState> UserState();
 
+    // Keeps the window's frame in the screen's free area as the window system reports the
+    // frame now: the whole of it while the window system places the window once it has framed
+    // it (it was placed and sized before its frame was known), afterwards its top edge, so that
+    // the title bar stays in reach. True when it moved the window.
+    bool KeepFrameInside();
+
     // The user gave the (not maximised) window this client size or this position by hand.
     void NoteUserSize(QSize client) { userSize_ = client; }
     void NoteUserPosition(QPoint pixels) { userPosition_ = pixels; }
@@ -100,6 +107,7 @@ class WindowMirror {
     std::optional<QPoint> shownPosition_;
     std::optional<QSize> userSize_;
     std::optional<QPoint> userPosition_;
+    QElapsedTimer framed_;  // since the window was first framed
 };
 
 }  // namespace zemorix::desktop

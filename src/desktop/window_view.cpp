@@ -317,6 +317,8 @@ void WindowView::RestoreUserPlace(const WindowPlace& place) {
     // whole window, frame and all, in the free area.
     if (free.isValid()) {
         move(KeptInside(free, size() + frame, place.position.value_or(pos())));
+        // Told to the model as the user's move, also before the window first comes to the front.
+        windowInput_.Moved(pos());
     }
     if (place.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -351,13 +353,20 @@ void WindowView::resizeEvent(QResizeEvent* event) {
 
 void WindowView::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    windowInput_.Moved(pos());
+    // The frame that the window system puts round the window may take its title bar off the
+    // screen: it comes back first, and that is no move of the user's; nor is the window
+    // system's placing of the window before it first comes to the front.
+    if (!mirror_.KeepFrameInside() && windowInput_.Activated()) {
+        windowInput_.Moved(pos());
+    }
 }
 
 void WindowView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         windowInput_.StateChanged();
+    } else if (event->type() == QEvent::ActivationChange) {
+        mirror_.KeepFrameInside();
     }
 }
 

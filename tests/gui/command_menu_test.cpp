@@ -4,8 +4,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include "desktop/command_menu.h"
+#include "desktop/window_view.h"
 #include "screen_check.h"
 #include "session_fixture.h"
 
@@ -82,14 +84,30 @@ TEST_F(CommandMenuTest, ClickedItOpensAndWhatIsChosenRunsAsItsKeysDo) {
     EXPECT_GE(menu.top(), Button().mapToGlobal(QPoint(0, Button().height())).y());
     EXPECT_LE(menu.right(), View().frameGeometry().right());
 
-    // The key page, chosen from the menu: it names the menu's keys and the printing keys.
+    // The key list, chosen from the menu: its window names the menu's keys and the printing
+    // keys. (The command runs once the menu has closed: the window is looked for meanwhile.)
     QAction* keys = EntryNamed(QStringLiteral("快捷键一览"));
     ASSERT_NE(keys, nullptr);
+    bool listed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<WindowView*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isActiveWindow() ||
+            !dialog->WebBrowser()->BlankLoaded()) {
+            return;
+        }
+        watch.stop();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("快捷键一览"));
+        for (const char* key : {"F10、Alt+M", "Ctrl+P", "Ctrl+Shift+S"}) {
+            EXPECT_TRUE(PageShowsIn(*dialog->WebBrowser(), QString::fromUtf8(key))) << key;
+        }
+        dialog->close();
+        listed = true;
+    });
+    watch.start(20);
     keys->trigger();
     Menu().close();
-    for (const char* key : {"F10、Alt+M", "Ctrl+P", "Ctrl+Shift+S"}) {
-        EXPECT_TRUE(PageShows(QString::fromUtf8(key))) << key;
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed; }, kPatienceMs));
 
     // Zoom in from the menu: the page's zoom, as Ctrl++ sets it.
     Press(Qt::Key_F10);

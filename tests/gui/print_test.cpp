@@ -182,6 +182,12 @@ TEST_F(PrintTest, PrintsThePageOnThePrinterChosen) {
     EXPECT_GT(QFileInfo(printTo_).size(), 1000);
     EXPECT_FALSE(Printer().Busy());
 
+    // Printed to a file, the page keeps its text, as a saved PDF does (not a picture of it).
+    const QString text = PdfText(printTo_);
+    EXPECT_TRUE(text.contains(disease)) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("数据版本")));
+    EXPECT_LT(QFileInfo(printTo_).size(), 2'000'000);
+
     // The page lies within the paper's margins: its long lines end short of the right edge
     // (the margins are not applied twice, cutting them off).
     QProcess pdftoppm;

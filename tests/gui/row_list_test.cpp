@@ -2,7 +2,11 @@
 // row added at the end is appended (the view keeps its place), anything else is a refill.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,26 @@ TEST(RowListTest, ShowsTheRowsLastGivenAndAppendsOnlyARowAddedAtTheEnd) {
     list.clear();
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.itemText(0), QString());
+}
+
+// A row cut short at the list's edge tells its whole text as a tool tip; a row seen whole needs
+// none.
+TEST(RowListTest, ARowCutShortShowsItsWholeTextAsAToolTip) {
+    RowList list;
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString longName = QStringLiteral("复方磺胺甲噁唑片(复方新诺明，成人每次二片，每日两次)");
+    list.SetRows({"阿司匹林", longName.toStdString()});
+    list.resize(list.fontMetrics().horizontalAdvance(QStringLiteral("阿司匹林")) * 2, 120);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto tipAt = [&](int row) {
+        const QPoint at = list.visualRowRect(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), QString());
+    EXPECT_EQ(tipAt(1), longName);
 }
 
 }  // namespace

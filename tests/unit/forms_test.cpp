@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,60 @@ TEST(Stacking, RaiseAndLowerDecideWhatIsDrawnAndReached) {
     EXPECT_EQ(ReachOf(entry).Why(), "hidden");
 }
 
+// A drop-down covers what lies under it only while it has rows and is open; its Visible stays
+// as the code set it, and the view is told each time it comes or goes.
+TEST(DropDown, AnEmptyOrClosedListCoversNothing) {
+    Desktop desktop;
+    Window window("Form1", desktop);
+    window.Resize(6000 + desktop.FrameWidth, 6000 + desktop.FrameHeight);
+    window.SetVisible(true);
+    ListBox under(window, "List6");
+    ListBox list(window, "List1");
+    under.Move(0, 0, 3000, 3000);
+    under.AddItem("甲");
+    list.Move(0, 0, 3000, 3000);
+    list.SetDropsDown(true);
+    int toldShown = 0;
+    list.Observer = [&](Control&, Property property) {
+        toldShown += property == Property::Visible ? 1 : 0;
+    };
+    auto covers = [&] { return ControlAt(window, 100, 100) == &list; };
+
+    EXPECT_TRUE(list.Visible());
+    EXPECT_FALSE(list.Drawn());
+    EXPECT_FALSE(covers());
+    EXPECT_TRUE(ReachOfRow(under, 0));
+    EXPECT_EQ(ReachOf(list).Why(), "hidden");
+
+    list.AddItem("阿莫西林");
+    list.AddItem("阿司匹林");
+    EXPECT_TRUE(covers());
+    EXPECT_EQ(ReachOfRow(under, 0).Why(), "covered by List1");
+    EXPECT_EQ(toldShown, 1);  // the first row draws it; the second changes nothing
+
+    list.CloseDropDown();  // Esc
+    EXPECT_FALSE(covers());
+    EXPECT_EQ(list.ListCount(), 2);
+    const std::vector<Control*> ring = TabRing(window);
+    EXPECT_EQ(std::count(ring.begin(), ring.end(), &list), 0);
+    list.OpenDropDown();
+    EXPECT_TRUE(covers());
+    list.CloseDropDown();
+    list.AddItem("安乃近");  // new rows open it again
+    EXPECT_TRUE(covers());
+    list.Clear();
+    EXPECT_FALSE(covers());
+    EXPECT_EQ(toldShown, 6);
+
+    // A list that does not drop down covers its place whether it has rows or not, and Esc
+    // does not close it.
+    list.SetDropsDown(false);
+    list.CloseDropDown();
+    EXPECT_TRUE(covers());
+    list.SetVisible(false);
+    EXPECT_FALSE(covers());
+}
+
 // Choosing a row makes it the text; typing makes any text and leaves no row chosen.
 TEST(ComboBoxModel, TextFollowsTheChoiceOrTheTyping) {
     Desktop desktop;
@@ -306,6 +361,28 @@ TEST(ComboBoxModel, TextFollowsTheChoiceOrTheTyping) {
     EXPECT_EQ(combo.ListIndex(), 0);
     EXPECT_EQ(log,
               (std::vector<std::string>{"Click=孕妇用药", "Change=成人用药", "Click=儿童用药"}));
+}
+
+// A page written starts at its top; the program scrolls it where it asks (the view is told),
+// the user's scrolling is reported to the handler.
+TEST(WebViewModel, EveryPageStartsAtItsTop) {
+    Desktop desktop;
+    Window window("Form1", desktop);
+    WebView page(window, "WebBrowser1");
+    std::vector<Property> told;
+    page.Observer = [&](Control&, Property property) { told.push_back(property); };
+    int scrolled = 0;
+    page.Scrolled = [&] { ++scrolled; };
+    page.UserScrolled(640);
+    EXPECT_EQ(page.ScrollTop(), 640);
+    EXPECT_EQ(scrolled, 1);
+    EXPECT_TRUE(told.empty());  // the view told it
+    page.DocumentOpen();
+    page.DocumentWrite("<P>新的页面</P>");
+    EXPECT_EQ(page.ScrollTop(), 0);
+    page.ScrollTo(300);
+    EXPECT_EQ(page.ScrollTop(), 300);
+    EXPECT_EQ(told, (std::vector<Property>{Property::Html, Property::ScrollTop}));
 }
 
 TEST(ClipboardModel, OnlyOurOwnDataIsCleared) {

@@ -133,6 +133,33 @@ TEST(Navigator, FavouritesAndRecentPagesSurviveARestart) {
     EXPECT_FALSE(navigator.CanGoBack());
 }
 
+// Each step keeps where its page was scrolled when it was left: back and forward bring it
+// back there, while a page opened anew starts at its top.
+TEST(Navigator, BackAndForwardBringThePageBackWhereItWasScrolled) {
+    testing::LoadedForm loaded(testing::FixtureDatabases("history"));
+    shell::Form1& f = *loaded.form;
+    history::Navigator& navigator = loaded.program->Navigator();
+    auto open = [&](int row) {
+        f.List6.UserSelect(row);
+        loaded.program->Settle();
+    };
+    f.Label1.UserClick();
+    loaded.program->Settle();
+    f.WebBrowser1.UserScrolled(400);  // the first disease, read down to 400
+    open(1);
+    EXPECT_EQ(f.WebBrowser1.ScrollTop(), 0);
+    f.WebBrowser1.UserScrolled(900);
+    navigator.Back();
+    EXPECT_EQ(f.List6.ListIndex(), 0);
+    EXPECT_EQ(f.WebBrowser1.ScrollTop(), 400);
+    f.WebBrowser1.UserScrolled(120);  // scrolled again: that is where it now was
+    navigator.Forward();
+    EXPECT_EQ(f.List6.ListIndex(), 1);
+    EXPECT_EQ(f.WebBrowser1.ScrollTop(), 900);
+    navigator.Back();
+    EXPECT_EQ(f.WebBrowser1.ScrollTop(), 120);
+}
+
 TEST(Navigator, KeepsTheLastHundredPagesNewestFirst) {
     history::MemoryPlaceKeeper keeper;
     testing::LoadedForm loaded(testing::FixtureDatabases("history"), &keeper);

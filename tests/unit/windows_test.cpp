@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "prescription/interaction_check.h"
 #include "test_databases.h"
 
 namespace zemorix::shell {
@@ -135,6 +136,17 @@ TEST_F(Windows, PagesRefuseTheirContextMenuOnceLoaded) {
     EXPECT_FALSE(form3.WebBrowser1.AllowsContextMenu());
     EXPECT_EQ(f.M_Dom, &f.WebBrowser1);
     EXPECT_FALSE(f.WebBrowser1.AllowsContextMenu());
+}
+
+// The names of a prescription are the user's: written into its check as text, markup in one
+// never takes effect (a style element would hide the whole check, a bleeding risk with it).
+TEST_F(Windows, ThePrescriptionCheckWritesListedNamesAsText) {
+    prescription::InteractionCheck check(f);
+    const std::string page = check.Page({"<style>*{display:none}</style>", "a&b \"c\""});
+    EXPECT_EQ(page.find('<' + std::string("style")), std::string::npos) << page;
+    EXPECT_NE(page.find("“&lt;style&gt;*{display:none}&lt;/style&gt;”与“a&amp;b &quot;c&quot;”"),
+              std::string::npos)
+        << page;
 }
 
 // The main window's unload takes an open secondary window with it.
