@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -39,14 +38,28 @@
 namespace zemorix::desktop {
 namespace {
 
-bool AnyMenuShown() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMenu*>(widget) != nullptr && widget->isVisible()) {
-            return true;
+// Every menu that shows while it lives, each as its entries' texts (an offscreen menu may close
+// again at once: the real window keeps it, see real_window_test.cpp).
+class ShownMenus : public QObject {
+  public:
+    ShownMenus() { qApp->installEventFilter(this); }
+    ~ShownMenus() override { qApp->removeEventFilter(this); }
+    ShownMenus(const ShownMenus&) = delete;
+    ShownMenus& operator=(const ShownMenus&) = delete;
+    std::vector<QStringList> menus;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && event->type() == QEvent::Show) {
+            QStringList entries;
+            for (const QAction* action : menu->actions()) {
+                entries << action->text();
+            }
+            menus.push_back(entries);
         }
+        return false;
     }
-    return false;
-}
+};
 
 class DesktopWindowTest : public SessionTest {
   protected:
@@ -99,8 +112,11 @@ TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
         } else {
             EXPECT_EQ(widget->geometry(), expected);
         }
-        EXPECT_EQ(!widget->isHidden(), control->Visible());
+        // Shown as drawn: the empty suggestion list of the start is Visible but covers nothing.
+        EXPECT_EQ(!widget->isHidden(), control->Drawn());
     }
+    EXPECT_TRUE(Form().List1.Visible());
+    EXPECT_FALSE(View().WidgetOf(Form().List1)->isVisible());
     QWidget* label1 = View().WidgetOf(Form().Label1);
     EXPECT_FALSE(View().WidgetOf(Form().Combo1)->isVisible());
     EXPECT_EQ(label1->cursor().shape(), Qt::BitmapCursor);
@@ -221,9 +237,11 @@ TEST_F(DesktopWindowTest, PagesAreWrittenIntoTheEngineAsTheyAre) {
     }
 }
 
-TEST_F(DesktopWindowTest, PageRefusesItsContextMenu) {
+// A right click on the page shows the window's menu, never the engine's (which would offer to
+// navigate, save or inspect): copy, select all, find, print, save as PDF. The page's own
+// handler is still told (and can do nothing with it: no script of the page runs).
+TEST_F(DesktopWindowTest, PageShowsOnlyTheWindowsMenu) {
     ShowAndWait();
-    Form().List1.SetVisible(false);  // as after a search: the suggestions lie over the page
     Form().ShowHtmlPage(Form().WebBrowser1, "<P>右键这里</P>");
     ASSERT_EQ(WaitForPageText("右键这里").trimmed(), "右键这里");
     // Count the right-clicks that reach the page, so the check below is not vacuous.
@@ -231,6 +249,10 @@ TEST_F(DesktopWindowTest, PageRefusesItsContextMenu) {
                          "window.menus = 0; document.addEventListener('contextmenu', "
                          "() => { window.menus += 1; }); true"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Page().focusProxy() != nullptr; }, kPatienceMs));
+    const QStringList expected{QStringLiteral("复制"), QStringLiteral("全选"),
+                               QStringLiteral("查找"), QStringLiteral("打印"),
+                               QStringLiteral("另存为 PDF")};
+    ShownMenus shown;
 
     QTest::mouseClick(Page().focusProxy(), Qt::RightButton, {}, QPoint(30, 20));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -239,15 +261,10 @@ TEST_F(DesktopWindowTest, PageRefusesItsContextMenu) {
             return menus && menus->toInt() == 1;
         },
         kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.menus.size() == 1; }, kPatienceMs));
+    EXPECT_EQ(shown.menus.back(), expected);
     QTest::qWait(200);
-    EXPECT_FALSE(AnyMenuShown());
-
-    // The keyboard's menu request, too.
-    QContextMenuEvent keyboardRequest(QContextMenuEvent::Keyboard, QPoint(30, 20),
-                                      Page().mapToGlobal(QPoint(30, 20)));
-    QApplication::sendEvent(&Page(), &keyboardRequest);
-    QTest::qWait(50);
-    EXPECT_FALSE(AnyMenuShown());
+    EXPECT_EQ(shown.menus.size(), 1u);  // no menu of the engine's besides
 }
 
 TEST_F(DesktopWindowTest, FocusInThePageGoesToTheSearchButton) {
