@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the desktop program's screenshots in docs/ from the GUI tests: the main window at 100 %,
 # 150 % and 200 % (QT_SCALE_FACTOR), the same window with each CJK face that "宋体" may resolve
-# to, a find in the page and a zoomed page. Needs a build (scripts/test.sh or scripts/run.sh).
+# to, a find in the page, a zoomed page, the suggestions closed by Esc, and (on an X server of
+# its own, Xvfb with openbox) the page's menu. Needs a build (scripts/test.sh or scripts/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=build/bin/zemorix_gui_tests
@@ -52,3 +53,20 @@ tour=ScreenTourTest.EveryShownControlIsSeenThroughTheModules
 snap "$tour" drug-suggestions.png drug-suggestions.png
 snap "$tour" info-after-disease.png info-after-disease.png
 snap ScreenTourTest.EveryShownControlIsSeenThroughTheSearchView search-panel.png search-panel.png
+
+# The drug module after Esc closed the suggestions over it.
+snap FirstMinutesTest.TheSuggestionListIsADropDownThatEscCloses dropdown-closed.png \
+    dropdown-closed.png
+
+# The page's menu, as a real X server with a window manager shows it.
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=":$(head -1 "$work/display")" openbox > /dev/null 2>&1 &
+wm=$!
+trap 'kill $wm $xvfb 2> /dev/null; rm -rf "$work"' EXIT
+sleep 1
+tests=build/bin/zemorix_real_window_tests DISPLAY=":$(head -1 "$work/display")" \
+    QT_QPA_PLATFORM=xcb snap RealWindowTest.WhatTheUserCopiesStaysCopiedAndThePageMenuCopiesToo \
+    page-menu.png page-menu.png

@@ -1,5 +1,6 @@
 #include "desktop/page_menu.h"
 
+#include <QFont>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWebEnginePage>
@@ -20,6 +21,10 @@ void PageMenu::Open(QPoint globalPosition) {
     }
     auto* menu = new QMenu(&page_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // In the face and size of the banner's menu.
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(11);
+    menu->setFont(font);
     auto add = [menu](const QString& title, const QString& keys, auto&& run) {
         QAction* action = menu->addAction(title);
         action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));

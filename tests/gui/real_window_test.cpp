@@ -109,6 +109,13 @@ TEST_F(RealWindowTest, WhatTheUserCopiesStaysCopiedAndThePageMenuCopiesToo) {
     EXPECT_EQ(entries, (QStringList{QStringLiteral("复制\tCtrl+C"), QStringLiteral("全选\tCtrl+A"),
                                     QStringLiteral("查找\tCtrl+F"), QStringLiteral("打印\tCtrl+P"),
                                     QStringLiteral("另存为 PDF\tCtrl+Shift+S")}));
+    menu->actions().at(1)->trigger();  // 全选
+    menu->close();
+    ClickAt(OnScreen(Page(), QPoint(Page().width() / 2, Page().height() / 3)), 3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+        kPatienceMs));
+    ASSERT_TRUE(menu->actions().at(0)->isEnabled());
     if (!qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR").isEmpty()) {
         QTest::qWait(300);
         const QRect area = View().frameGeometry().united(menu->geometry()).adjusted(-8, -8, 8, 8);
@@ -118,13 +125,6 @@ TEST_F(RealWindowTest, WhatTheUserCopiesStaysCopiedAndThePageMenuCopiesToo) {
                         .save(QDir(qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR"))
                                   .filePath(QStringLiteral("page-menu.png"))));
     }
-    menu->actions().at(1)->trigger();  // 全选
-    menu->close();
-    ClickAt(OnScreen(Page(), QPoint(Page().width() / 2, Page().height() / 3)), 3);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-        kPatienceMs));
-    ASSERT_TRUE(menu->actions().at(0)->isEnabled());
     menu->actions().at(0)->trigger();  // 复制
     menu->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Clipboard().contains(disease); }, kPatienceMs));
