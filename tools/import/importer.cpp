@@ -14,6 +14,7 @@
 #include "import/import_error.h"
 #include "import/import_progress.h"
 #include "import/jet_file.h"
+#include "import/key_check.h"
 #include "import/sqlite_target.h"
 #include "sampledb/table_schema.h"
 #include "store/ascii_case.h"
@@ -203,7 +204,7 @@ void CountWork(const std::vector<Job>& jobs, int& tables, std::uint64_t& rows) {
 
 // Texts of encoded columns as the source holds them, to see whether the key reads them.
 struct EncodedSamples {
-    static constexpr size_t kWanted = 40;
+    static constexpr size_t kWanted = 80;
     std::vector<std::string> texts;
     std::string where;  // the first table they come from
 };
@@ -227,37 +228,16 @@ void CollectEncoded(const sampledb::TableSchema* schema, const std::vector<JetCo
     }
 }
 
-// A wrong key still decodes, only to unreadable text (or none at all): most of the samples
-// failing is the sign, found before anything replaces the data in use.
 void CheckKeyReadsTheTexts(const EncodedSamples& samples, const store::DecoderKey& key) {
-    if (samples.texts.empty()) {
-        return;
-    }
-    const store::FieldDecoder decoder(key);
-    size_t unreadable = 0;
-    for (const std::string& text : samples.texts) {
-        const std::string plain = decoder(text);
-        bool readable = !plain.empty();
-        for (size_t at = 0; readable && at < plain.size(); ++at) {
-            const auto byte = static_cast<unsigned char>(plain[at]);
-            readable = byte >= 0x20 || byte == '\n' || byte == '\r' || byte == '\t';
-        }
-        // U+FFFD, the replacement character.
-        readable = readable && plain.find("\xEF\xBF\xBD") == std::string::npos;
-        unreadable += readable ? 0 : 1;
-    }
-    if (unreadable * 2 > samples.texts.size()) {
+    const KeyVerdict verdict = JudgeDecoderKey(samples.texts, key);
+    if (!verdict.readable) {
         throw ImportError(
-            "解码密钥不对：用这个密钥解出的正文无法阅读（抽查 " + samples.where + " 的 " +
-                std::to_string(samples.texts.size()) + " 段正文，" + std::to_string(unreadable) +
-                " 段无法解码）。请核对随数据提供的 20 "
-                "位解码密钥（或密钥文件）后重新导入。正在使用的"
-                "数据没有改变。",
-            "Wrong decoder key: the texts it decodes are unreadable (" +
-                std::to_string(unreadable) + " of " + std::to_string(samples.texts.size()) +
-                " sampled texts of " + samples.where +
-                "). Check the 20-digit key that came with the data, then import again. The data "
-                "in use is unchanged.");
+            "解码密钥不对：用这个密钥解出的正文无法阅读（" + samples.where + "，" + verdict.why +
+                "）。请核对随数据提供的 20 位解码密钥（或密钥文件）后重新导入。正在使用的数据没有"
+                "改变。",
+            "Wrong decoder key: the texts of " + samples.where +
+                " it decodes are unreadable. Check the 20-digit key that came with the data, then "
+                "import again. The data in use is unchanged.");
     }
 }
 
@@ -349,7 +329,8 @@ void RequireProgramTables(const Job& job) {
                     "database, or an incomplete copy. The data in use is unchanged.");
         }
         std::vector<std::string> present;
-        for (const JetColumn& column : job.jet->OpenTable(*table)->columns()) {
+        const std::unique_ptr<JetTable> opened = job.jet->OpenTable(*table);
+        for (const JetColumn& column : opened->columns()) {
             present.push_back(column.name);
         }
         for (std::string_view column : required.columns) {
