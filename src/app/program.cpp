@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/shortcut_page.h"
+#include "app/user_guide.h"
 
 namespace zemorix::app {
 
@@ -46,6 +47,14 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
                  form1_.List1.SetVisible(false);
              }
              form1_.ShowHtmlPage(form1_.WebBrowser1, ShortcutPage({&form1_, &form2_}));
+         }});
+    // Shift+F1: the user's guide, as the page.
+    form1_.Shortcuts.push_back(
+        {"Shift+F1", "使用说明：怎样查询、导入本单位的数据、数据存放在哪里", [this] {
+             if (form1_.List1.Visible() && form1_.List1.ListCount() == 0) {
+                 form1_.List1.SetVisible(false);
+             }
+             form1_.ShowHtmlPage(form1_.WebBrowser1, UserGuidePage());
          }});
     AddHistoryCommands();
 }

@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
             zemorix::store::SqliteHandle db(raw);
             std::vector<JetTableSpec> tables;
             for (const auto* schema : zemorix::sampledb::TablesOf(database)) {
-                if (schema->name != "meta") {
+                // A table dropped from the databases is left out (a test's incomplete set).
+                if (schema->name != "meta" &&
+                    sqlite3_table_column_metadata(raw, "main", schema->name.c_str(), nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr) == SQLITE_OK) {
                     tables.push_back(ReadTable(raw, *schema));
                 }
             }
