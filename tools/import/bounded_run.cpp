@@ -224,13 +224,19 @@ int RunBounded(const BoundedWork& work, const RunBudget& budget,
     }
     heard.Drain(noise[0]);
     ::close(noise[0]);
-    if (heard.lines > 0 || !heard.first.empty()) {
-        Report("读取时 libmdb 另外报告了 " + std::to_string(heard.lines) +
-                   " 行警告（未逐行显示；第一行：" + heard.first + "）。",
-               "libmdb reported " + std::to_string(heard.lines) +
-                   " more lines of warnings while reading (not shown; the first: " + heard.first +
-                   ").");
-    }
+    // After the outcome's own message, which the user must read first.
+    struct TellNoise {
+        const Noise& heard;
+        ~TellNoise() {
+            if (heard.lines > 0 || !heard.first.empty()) {
+                Report("读取时 libmdb 另外报告了 " + std::to_string(heard.lines) +
+                           " 行警告（未逐行显示；第一行：" + heard.first + "）。",
+                       "libmdb reported " + std::to_string(heard.lines) +
+                           " more lines of warnings while reading (not shown; the first: " +
+                           heard.first + ").");
+            }
+        }
+    } tellNoise{heard};
     stopped = stopped || (stopAsked != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0));
     if (WIFEXITED(status) && !timedOut && !overMemory && !stopped && WEXITSTATUS(status) == 0) {
         return 0;
