@@ -52,3 +52,10 @@ tour=ScreenTourTest.EveryShownControlIsSeenThroughTheModules
 snap "$tour" drug-suggestions.png drug-suggestions.png
 snap "$tour" info-after-disease.png info-after-disease.png
 snap ScreenTourTest.EveryShownControlIsSeenThroughTheSearchView search-panel.png search-panel.png
+
+# A clinic's own data: the sample's mark in the banner, the import window while it reads, the
+# about box on imported data.
+imports=DataImportWindow.ImportsSwitchesWithoutARestartAndBringsThePreviousSetBack
+snap "$imports" sample-mark.png sample-mark.png
+snap "$imports" about-window.png about-window.png
+snap DataImportWindow.ShowsTablesRowsAndTimeLeftWhileItReads import-window.png import-window.png

@@ -174,6 +174,9 @@ void DesktopSession::ShowAbout() {
     QMessageBox about(QMessageBox::Information, QStringLiteral("关于 Zemorix"),
                       QString::fromStdString(app::AboutText(facts)), QMessageBox::Ok, view_.get());
     about.setObjectName(QStringLiteral("AboutBox"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    about.setFont(font);
     about.setTextInteractionFlags(Qt::TextSelectableByMouse);
     about.exec();
 }

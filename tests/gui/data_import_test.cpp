@@ -167,7 +167,19 @@ TEST_F(DataImportWindow, ImportsSwitchesWithoutARestartAndBringsThePreviousSetBa
     EXPECT_TRUE(QDir(home_.path() + "/zemorix/DB").exists());
 
     // The about box names the data in use.
-    const std::vector<QString> boxes = MessageBoxesDuring([&] { session_->ShowAbout(); });
+    std::vector<QString> boxes;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reader.stop();
+            SaveScreenshot(*box, "about-window.png");
+            boxes.push_back(box->text());
+            box->accept();
+        }
+    });
+    reader.start(20);
+    session_->ShowAbout();
+    reader.stop();
     ASSERT_EQ(boxes.size(), 1u);
     for (const QString& part : {QStringLiteral("原始数据 ktrx02.dat"), Q(roots_.user),
                                 QStringLiteral("用户自己的数据文件夹"),
