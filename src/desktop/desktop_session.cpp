@@ -51,7 +51,8 @@ void DesktopSession::Close() {
         boundary_.RemoveIdleHook(settleHook_);
         settleHook_ = -1;
     }
-    sampleMark_ = nullptr;
+    sampleMark_ = nullptr;  // children of the view's banner, gone with it
+    menu_ = nullptr;
     memoryReturn_.reset();
     historyButtons_.reset();
     mouseActions_.reset();
