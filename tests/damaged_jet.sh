@@ -59,6 +59,9 @@ if [ "$lines" -gt 6 ] || ! grep -qF "libmdb 另外报告了" "$work/catalogue.er
     failures=$((failures + 1))
 fi
 
+# A folder where a file is asked for: said as such, not "not found".
+check folder "$fixtures" "是一个文件夹，不是数据库文件" "is a folder, not a database file"
+
 # Asked to stop while its reader runs away on the padded file: the reader dies with it, and
 # nothing is left.
 "$import" --any "$work/padded.accdb" "$work/stopped.sqlite" > /dev/null 2> "$work/stopped.err" &

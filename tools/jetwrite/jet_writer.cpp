@@ -73,27 +73,6 @@ std::string Utf16(const std::string& text) {
     return out;
 }
 
-// The RC4 key stream that masks the header page from 0x18 on.
-std::array<std::uint8_t, 128> HeaderMask() {
-    const std::array<std::uint8_t, 4> key{0xc7, 0xda, 0x39, 0x6b};
-    std::array<std::uint8_t, 256> s{};
-    for (size_t i = 0; i < s.size(); ++i) {
-        s[i] = static_cast<std::uint8_t>(i);
-    }
-    for (size_t i = 0, j = 0; i < s.size(); ++i) {
-        j = (j + s[i] + key[i % key.size()]) & 0xff;
-        std::swap(s[i], s[j]);
-    }
-    std::array<std::uint8_t, 128> mask{};
-    for (size_t n = 0, i = 0, j = 0; n < mask.size(); ++n) {
-        i = (i + 1) & 0xff;
-        j = (j + s[i]) & 0xff;
-        std::swap(s[i], s[j]);
-        mask[n] = s[(s[i] + s[j]) & 0xff];
-    }
-    return mask;
-}
-
 Page HeaderPage() {
     Page page{};
     const char magic[] = "\x00\x01\x00\x00Standard Jet DB";
@@ -101,7 +80,7 @@ Page HeaderPage() {
     page[0x14] = 1;             // Jet 4
     Put16(&page[0x3c], 1252);   // code page, as Access writes it
     Put32(&page[0x6e], 0x409);  // the general sort order
-    const auto mask = HeaderMask();
+    const auto mask = Jet4HeaderMask();
     for (size_t i = 0; i < mask.size(); ++i) {
         page[0x18 + i] ^= mask[i];
     }
@@ -352,6 +331,26 @@ std::vector<ColumnLayout> Layout(const std::vector<JetColumnSpec>& specs) {
 }
 
 }  // namespace
+
+std::array<std::uint8_t, 128> Jet4HeaderMask() {
+    const std::array<std::uint8_t, 4> key{0xc7, 0xda, 0x39, 0x6b};
+    std::array<std::uint8_t, 256> s{};
+    for (size_t i = 0; i < s.size(); ++i) {
+        s[i] = static_cast<std::uint8_t>(i);
+    }
+    for (size_t i = 0, j = 0; i < s.size(); ++i) {
+        j = (j + s[i] + key[i % key.size()]) & 0xff;
+        std::swap(s[i], s[j]);
+    }
+    std::array<std::uint8_t, 128> mask{};
+    for (size_t n = 0, i = 0, j = 0; n < mask.size(); ++n) {
+        i = (i + 1) & 0xff;
+        j = (j + s[i]) & 0xff;
+        std::swap(s[i], s[j]);
+        mask[n] = s[(s[i] + s[j]) & 0xff];
+    }
+    return mask;
+}
 
 void WriteJet4File(const std::string& path, const std::vector<JetTableSpec>& tables) {
     Pages pages;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,6 +8,9 @@
 #include <vector>
 
 namespace zemorix::jetwrite {
+
+// The RC4 key stream that masks a Jet 4 header page from 0x18 on, 128 bytes.
+std::array<std::uint8_t, 128> Jet4HeaderMask();
 
 // A value of a row: a whole number, a text, or null.
 using JetCell = std::optional<std::variant<std::int32_t, std::string>>;
