@@ -58,6 +58,13 @@ snap ScreenTourTest.EveryShownControlIsSeenThroughTheSearchView search-panel.png
 snap FirstMinutesTest.TheSuggestionListIsADropDownThatEscCloses dropdown-closed.png \
     dropdown-closed.png
 
+# A clinic's own data: the sample's mark in the banner, the import window while it reads, the
+# about box on imported data.
+imports=DataImportWindow.ImportsSwitchesWithoutARestartAndBringsThePreviousSetBack
+snap "$imports" sample-mark.png sample-mark.png
+snap "$imports" about-window.png about-window.png
+snap DataImportWindow.ShowsTablesRowsAndTimeLeftWhileItReads import-window.png import-window.png
+
 # The page's menu, as a real X server with a window manager shows it.
 rm -f "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> /dev/null &

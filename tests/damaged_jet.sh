@@ -47,6 +47,45 @@ check() {
 check prefix "$work/prefix.accdb" "已损坏或不完整：长度 437783 字节不是页大小 4096 字节的整数倍" \
     "is damaged or incomplete"
 check padded "$work/padded.accdb" "导入失败：" "Import failed: "
+# Northwind cut at a page's end: the catalogue's later rows are gone, and with them five tables;
+# it once imported the other four with status 0.
+head -c 1200128 "$fixtures/nwind.mdb" > "$work/catalogue.mdb"
+check catalogue "$work/catalogue.mdb" "表目录记录了 106 个对象，只读出 88 个" \
+    "its table catalogue records 106 objects, only 88 could be read"
+# libmdb's own warnings (hundreds of lines for this file) are counted, not printed.
+lines=$(wc -l < "$work/catalogue.err")
+if [ "$lines" -gt 6 ] || ! grep -qF "libmdb 另外报告了" "$work/catalogue.err"; then
+    echo "FAIL libmdb's warnings: $lines lines on standard error"; head -20 "$work/catalogue.err"
+    failures=$((failures + 1))
+fi
+
+# A folder where a file is asked for: said as such, not "not found".
+check folder "$fixtures" "是一个文件夹，不是数据库文件" "is a folder, not a database file"
+
+# Asked to stop while its reader runs away on the padded file: the reader dies with it, and
+# nothing is left.
+"$import" --any "$work/padded.accdb" "$work/stopped.sqlite" > /dev/null 2> "$work/stopped.err" &
+parent=$!
+child=
+for _ in $(seq 50); do
+    child=$(pgrep -P "$parent" || true)
+    [ -n "$child" ] && break
+    sleep 0.1
+done
+sleep 0.5
+kill -TERM "$parent"
+wait "$parent"
+status=$?
+sleep 0.5
+if [ -z "$child" ] || [ -e "/proc/$child" ] || [ "$status" -ne 1 ] ||
+    ls "$work/stopped.sqlite"* > /dev/null 2>&1 || ! grep -qF "导入已中止" "$work/stopped.err"; then
+    echo "FAIL stopped: status $status, reader ${child:-not seen}$([ -n "$child" ] && [ -e "/proc/$child" ] && echo ' still running')"
+    cat "$work/stopped.err"; ls "$work/stopped.sqlite"* 2> /dev/null
+    [ -n "$child" ] && kill -KILL "$child" 2> /dev/null
+    failures=$((failures + 1))
+else
+    echo "| stopped (SIGTERM) | $status | - | - | $(grep -m1 "^zemorix-import" "$work/stopped.err") |"
+fi
 
 [ "$failures" -eq 0 ] && echo "damaged Jet files: all cases as expected"
 exit "$failures"

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/shortcut_page.h"
+#include "app/user_guide.h"
 
 namespace zemorix::app {
 
@@ -18,10 +19,11 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
              "还没有收藏。打开疾病、药品或文章后按 Ctrl+D 收藏。",
              {[this]() -> const std::vector<history::Place>& { return navigator_.Favourites(); },
               [this](size_t index) { navigator_.RemoveFavourite(index); }}),
-      form8_(desktop, form1_,
+      form8_("Form8", desktop, form1_, "快捷键一览",
              [this] {
                  return ShortcutPage({&form1_, &form2_});
              }),
+      form9_("Form9", desktop, form1_, "使用说明", [] { return UserGuidePage(); }),
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
@@ -32,7 +34,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
-    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_, &form8_});
+    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_, &form8_, &form9_});
     // The prescription check: Ctrl+R in the main window and in the compatibility window, and
     // the compatibility window's link.
     for (forms::Window* window :
@@ -41,8 +43,10 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
             {"Ctrl+R", "处方配伍检查", [this] { OpenPrescriptionCheck(); }});
     }
     form2_.Label4.Click = [this] { OpenPrescriptionCheck(); };
-    // F1 in the main window: every key of the program, in a window of its own.
-    form1_.Shortcuts.push_back({"F1", "快捷键一览", [this] { OpenKeyList(); }});
+    // F1: every key of the program; Shift+F1: the user's guide; each in a window of its own.
+    form1_.Shortcuts.push_back({"F1", "快捷键一览", [this] { OpenPage(form8_); }});
+    form1_.Shortcuts.push_back({"Shift+F1", "使用说明：怎样查询、导入本单位的数据、数据存放在哪里",
+                                [this] { OpenPage(form9_); }});
     AddHistoryCommands();
 }
 
@@ -79,9 +83,9 @@ void Program::OpenPlaceList(history::PlaceListWindow& list) {
     });
 }
 
-void Program::OpenKeyList() {
-    if (!form8_.Visible()) {
-        form8_.ShowModal([] {});
+void Program::OpenPage(PageWindow& window) {
+    if (!window.Visible()) {
+        window.ShowModal([] {});
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/key_list_window.h"
+#include "app/page_window.h"
 #include "app/population_window.h"
 #include "compat/form2.h"
 #include "disease/disease_module.h"
@@ -41,8 +41,9 @@ class Program {
     // The recent pages "最近浏览" and the favourites "收藏夹".
     history::PlaceListWindow& Form5() { return form5_; }
     history::PlaceListWindow& Form6() { return form6_; }
-    // The list of every key (F1).
-    KeyListWindow& Form8() { return form8_; }
+    // The list of every key (F1) and the user's guide (Shift+F1).
+    PageWindow& Form8() { return form8_; }
+    PageWindow& Form9() { return form9_; }
     history::Navigator& Navigator() { return navigator_; }
 
     // A user action has been delivered and the model is idle again: the main window's place
@@ -52,8 +53,8 @@ class Program {
 
     // Opens the prescription check, unless it is open already.
     void OpenPrescriptionCheck();
-    // Opens the list of keys, unless it is open already.
-    void OpenKeyList();
+    // Opens a page of the program's own (the keys, the guide), unless it is open already.
+    void OpenPage(PageWindow& window);
     // Opens a list of places, unless it is open already; the place the user opens there is
     // reached once the list has closed.
     void OpenPlaceList(history::PlaceListWindow& list);
@@ -75,7 +76,8 @@ class Program {
     history::Navigator navigator_;
     history::PlaceListWindow form5_;
     history::PlaceListWindow form6_;
-    KeyListWindow form8_;
+    PageWindow form8_;
+    PageWindow form9_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
     search::SearchModule search_{form1_};

@@ -52,7 +52,11 @@ std::string ShortcutPage(const std::vector<const forms::Window*>& windows) {
         }
     }
     return "<P style=\"FONT-SIZE: 14pt\"><B>快捷键一览</B></P><TABLE style=\"FONT-SIZE: 12pt\">" +
-           rows + "</TABLE>";
+           rows +
+           "</TABLE><P style=\"FONT-SIZE: 12pt\">使用说明（怎样查询、导入本单位的数据、数据存放在"
+           "哪里、恢复上一版数据）：按 "
+           "Shift+F1，或从菜单打开。菜单中还有“导入数据…”“恢复上一版数据”"
+           "和“关于”。</P>";
 }
 
 }  // namespace zemorix::app

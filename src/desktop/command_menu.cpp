@@ -65,6 +65,13 @@ void CommandMenu::Fill() {
     AddAll(*menu_, keyboard_.ModelCommands());
     menu_->addSeparator();
     AddAll(*menu_, keyboard_.ViewCommands());
+    if (!entries_.empty()) {
+        menu_->addSeparator();
+    }
+    for (const Entry& entry : entries_) {
+        QObject::connect(menu_->addAction(entry.first), &QAction::triggered, menu_,
+                         [run = entry.second] { QTimer::singleShot(0, run); });
+    }
 }
 
 void CommandMenu::Place() {

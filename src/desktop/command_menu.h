@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QToolButton>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QMenu;
 
@@ -23,6 +26,9 @@ class CommandMenu : public QToolButton {
 
     // Opens the menu under the button, filled afresh.
     void Open();
+    // Entries without a key, listed last: the data's commands ("导入数据…", "关于").
+    using Entry = std::pair<QString, std::function<void()>>;
+    void SetEntries(std::vector<Entry> entries) { entries_ = std::move(entries); }
     QMenu& Menu() const { return *menu_; }
 
   protected:
@@ -36,6 +42,7 @@ class CommandMenu : public QToolButton {
     QWidget& banner_;
     WindowKeyboard& keyboard_;
     QMenu* menu_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace zemorix::desktop

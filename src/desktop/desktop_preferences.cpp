@@ -15,6 +15,10 @@ constexpr const char* kMaximized = "window/maximized";
 
 DesktopPreferences::DesktopPreferences() : settings_(std::make_unique<QSettings>()) {}
 
+std::string DesktopPreferences::FileName() const {
+    return settings_->fileName().toStdString();
+}
+
 DesktopPreferences::DesktopPreferences(const QString& path)
     : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
 

@@ -36,6 +36,9 @@ class DesktopPreferences : public history::PlaceKeeper {
     DesktopPreferences(const DesktopPreferences&) = delete;
     DesktopPreferences& operator=(const DesktopPreferences&) = delete;
 
+    // The file the settings are kept in.
+    std::string FileName() const;
+
     double PageZoom() const;
     void SetPageZoom(double zoom);
 

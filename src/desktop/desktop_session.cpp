@@ -2,13 +2,18 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
 
+#include "app/data_import.h"
+#include "desktop/import_dialog.h"
 #include "store/medical_databases.h"
+#include "store/store_error.h"
 
 namespace zemorix::desktop {
 namespace {
@@ -30,14 +35,24 @@ void ShowStartupFailure(const std::string& message) {
 }
 
 DesktopSession::DesktopSession(std::string programFolder, DesktopPreferences* preferences)
-    : programFolder_(std::move(programFolder)), preferences_(preferences) {
+    : DesktopSession(store::DataRoots{{}, {}, {}, false, std::move(programFolder)}, preferences) {}
+
+DesktopSession::DesktopSession(store::DataRoots roots, DesktopPreferences* preferences)
+    : roots_(std::move(roots)), programFolder_(roots_.programFolder), preferences_(preferences) {
     modalHost_.SetPreferences(preferences_);
 }
 
 DesktopSession::~DesktopSession() {
+    Close();
+}
+
+void DesktopSession::Close() {
     if (settleHook_ >= 0) {
         boundary_.RemoveIdleHook(settleHook_);
+        settleHook_ = -1;
     }
+    sampleMark_ = nullptr;  // children of the view's banner, gone with it
+    menu_ = nullptr;
     memoryReturn_.reset();
     historyButtons_.reset();
     mouseActions_.reset();
@@ -62,9 +77,9 @@ bool DesktopSession::Start(const FailureReporter& report) {
     }
     desktop_.clipboard = &clipboard_;
     desktop_.modalHost = &modalHost_;
+    foundOriginalFiles_ = false;
     program_ = std::make_unique<app::Program>(
-        desktop_,
-        [folder = programFolder_] { return store::MedicalDatabases::OpenInProgramFolder(folder); },
+        desktop_, [roots = roots_] { return store::MedicalDatabases::OpenChosen(roots); },
         app::Program::ImageFolderIn(programFolder_), preferences_);
     // The view exists before Load so that it mirrors every step of the start-up.
     view_ = std::make_unique<WindowView>(program_->Form1(), boundary_);
@@ -74,6 +89,9 @@ bool DesktopSession::Start(const FailureReporter& report) {
     try {
         view_->RunModel([this] { program_->Form1().Load(); });
     } catch (const std::exception& error) {
+        const auto* startup = dynamic_cast<const store::StartupError*>(&error);
+        foundOriginalFiles_ = startup != nullptr && startup->OriginalFile();
+        menu_ = nullptr;
         printer_.reset();
         view_.reset();
         program_.reset();
@@ -81,7 +99,104 @@ bool DesktopSession::Start(const FailureReporter& report) {
         return false;
     }
     AttachHistory();
+    ShowSampleMark();
     return true;
+}
+
+void DesktopSession::ShowSampleMark() {
+    if (!program_->Form1().SampleData) {
+        return;
+    }
+    // Under the navigation entries, in the banner's free strip: seen, not only a tool tip.
+    QWidget& banner = *view_->WidgetOf(program_->Form1().Picture1);
+    sampleMark_ = new QLabel(QString::fromUtf8(shell::kSampleDataMark), &banner);
+    sampleMark_->setObjectName(QStringLiteral("SampleMark"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    sampleMark_->setFont(font);
+    sampleMark_->setStyleSheet(QStringLiteral("color: #fff36b; background: transparent;"));
+    sampleMark_->setToolTip(QStringLiteral(
+        "程序正在使用自带的示例数据，内容不是真实的临床资料，不能作为诊疗或用药依据。"
+        "请从菜单选择“导入数据…”导入本单位的数据。"));
+    sampleMark_->adjustSize();
+    const int navigationBottom = (program_->Form1().Label1.Top() +
+                                  program_->Form1().Label1.Height() + forms::kTwipsPerPixel - 1) /
+                                 forms::kTwipsPerPixel;
+    sampleMark_->move(program_->Form1().Label1.Left() / forms::kTwipsPerPixel,
+                      std::max(navigationBottom + 1, banner.height() - sampleMark_->height() - 1));
+    sampleMark_->show();
+    sampleMark_->raise();
+}
+
+void DesktopSession::OpenImport() {
+    if (view_ == nullptr) {
+        return;
+    }
+    auto* dialog = new ImportDialog(view_.get(), roots_, app::FindImporter(programFolder_));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ImportDialog> open(dialog);
+    QObject::connect(dialog, &ImportDialog::DataChanged, dialog, [this, open] {
+        // Once the user has read that it is done: the window is built again on the new data.
+        const QString outcome = open != nullptr ? open->StateLine().text() : QString();
+        QTimer::singleShot(0, [this, open, outcome] {
+            if (open != nullptr) {
+                open->close();
+            }
+            ReopenData();
+            if (program_ != nullptr) {
+                program_->Form1().SetStatus(outcome.toStdString());
+            }
+        });
+    });
+    dialog->open();
+}
+
+void DesktopSession::RestorePrevious() {
+    if (program_ == nullptr) {
+        return;
+    }
+    if (RestorePreviousData(view_.get(), roots_, program_->Form1().Databases().Origin().place,
+                            app::FindImporter(programFolder_))) {
+        ReopenData();
+        if (program_ != nullptr) {
+            program_->Form1().SetStatus("已换回上一版数据。" + program_->Form1().TitleNote());
+        }
+    }
+}
+
+void DesktopSession::ShowAbout() {
+    if (program_ == nullptr) {
+        return;
+    }
+    app::AboutFacts facts = app::FactsOf(program_->Form1().Databases());
+    facts.settingsFile =
+        preferences_ != nullptr ? preferences_->FileName() : std::string("（本次运行不保存设置）");
+    QMessageBox about(QMessageBox::Information, QStringLiteral("关于 Zemorix"),
+                      QString::fromStdString(app::AboutText(facts)), QMessageBox::Ok, view_.get());
+    about.setObjectName(QStringLiteral("AboutBox"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    about.setFont(font);
+    about.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    about.exec();
+}
+
+void DesktopSession::ReopenData() {
+    if (view_ == nullptr) {
+        return;
+    }
+    RememberPlace();
+    const QRect shown = view_->geometry();
+    Close();
+    if (!Start()) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    Show();
+    if (preferences_ == nullptr) {
+        view_->setGeometry(shown);
+    }
 }
 
 void DesktopSession::AddMainWindowCommands() {
@@ -92,6 +207,9 @@ void DesktopSession::AddMainWindowCommands() {
     keyboard.AddCommand({QStringLiteral("Ctrl+Shift+S")}, QStringLiteral("将页面另存为 PDF…"),
                         [this] { printer_->SaveAsPdf(); });
     menu_ = new CommandMenu(*view_->WidgetOf(program_->Form1().Picture1), keyboard);
+    menu_->SetEntries({{QStringLiteral("导入数据…"), [this] { OpenImport(); }},
+                       {QStringLiteral("恢复上一版数据"), [this] { RestorePrevious(); }},
+                       {QStringLiteral("关于"), [this] { ShowAbout(); }}});
     view_->KeepOnTop(*menu_);
     keyboard.AddCommand(CommandMenu::OpeningKeys(), {}, [this] { menu_->Open(); });
 }
@@ -113,6 +231,10 @@ void DesktopSession::Show() {
     constexpr int kReadAheadAfterShownMs = 1500;
     QTimer::singleShot(kReadAheadAfterShownMs, view_.get(),
                        [this] { program_->Form1().Query().ReadAhead(); });
+    if (program_->Form1().SampleData) {
+        program_->Form1().SetStatus(
+            "正在使用示例数据（非真实临床资料）。要使用本单位的数据，请从菜单选择“导入数据…”。");
+    }
 }
 
 void DesktopSession::AttachHistory() {

@@ -18,6 +18,9 @@
 #include "desktop/window_view.h"
 #include "forms/window.h"
 #include "shell/form1.h"
+#include "store/data_folder.h"
+
+class QLabel;
 
 namespace zemorix::desktop {
 
@@ -36,7 +39,10 @@ class DesktopSession {
   public:
     using FailureReporter = std::function<void(const std::string& message)>;
 
+    // On the sample in the program folder only (the tests' default).
     explicit DesktopSession(std::string programFolder, DesktopPreferences* preferences = nullptr);
+    // On the first data folder of `roots` that exists (store::ChooseDataFolder), as the program.
+    DesktopSession(store::DataRoots roots, DesktopPreferences* preferences);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -59,14 +65,33 @@ class DesktopSession {
     CommandMenu& Menu() { return *menu_; }
     QtClipboard& Clipboard() { return clipboard_; }
 
+    // Whether the last Start failed on an original Jet file in the data folder.
+    bool FoundOriginalFiles() const { return foundOriginalFiles_; }
+    const store::DataRoots& Roots() const { return roots_; }
+    // The import window ("导入数据…"), "恢复上一版数据" and "关于", as the menu opens them.
+    void OpenImport();
+    void RestorePrevious();
+    void ShowAbout();
+    // The data folder changed: the window is built again on the data now chosen, in the size
+    // and place it had, and opens on its start page; nothing of the old data stays cached.
+    void ReopenData();
+    // The mark of sample data in the banner (nullptr while the data is real).
+    QLabel* SampleMark() const { return sampleMark_; }
+
   private:
     void RememberPlace();
+    // Lets go of the window and the program, as at the end.
+    void Close();
+    void ShowSampleMark();
     // Printing, saving as PDF and the menu, in the main window.
     void AddMainWindowCommands();
     // Back and forward, the recent pages and the status note, once the view exists.
     void AttachHistory();
 
+    store::DataRoots roots_;
     std::string programFolder_;
+    bool foundOriginalFiles_ = false;
+    QLabel* sampleMark_ = nullptr;  // a child of the view's banner
     DesktopPreferences* preferences_;
     QtClipboard clipboard_;
     DeliveryBoundary boundary_;

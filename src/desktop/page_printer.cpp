@@ -81,7 +81,8 @@ QString PagePrinter::TitleOrTell(const QString& what) {
 void PagePrinter::WithHeader(const QString& title, std::function<void()> then) {
     const QString line = QString::fromStdString(shell::PrintHeaderLine(
         title.toStdString(), shell::DataVersion(form_),
-        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString()));
+        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
+        form_.SampleData));
     busy_ = true;
     const QPointer<PagePrinter> self(this);
     page_.RunProgramScript(PrintHeaderScript(line),

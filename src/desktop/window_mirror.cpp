@@ -29,7 +29,7 @@ QSize WindowMirror::ClientPixels() const {
 }
 
 void WindowMirror::Mirror() {
-    top_.setWindowTitle(QString::fromStdString(window_.Caption()));
+    top_.setWindowTitle(QString::fromStdString(window_.TitleShown()));
     if (window_.Width() <= 0 || window_.Height() <= 0) {
         return;  // not sized yet (before Load)
     }

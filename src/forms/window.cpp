@@ -29,6 +29,16 @@ void Window::SetCaption(std::string caption) {
     }
 }
 
+void Window::SetTitleNote(std::string note) {
+    if (note == titleNote_) {
+        return;
+    }
+    titleNote_ = std::move(note);
+    if (Observer) {
+        Observer();
+    }
+}
+
 void Window::MoveWindow(int left, int top) {
     if (left == left_ && top == top_) {
         return;

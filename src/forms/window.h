@@ -76,6 +76,14 @@ class Window {
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // What the title bar shows after the caption (the edition of the data), leaving the
+    // caption as the window's own; "" for nothing.
+    const std::string& TitleNote() const { return titleNote_; }
+    void SetTitleNote(std::string note);
+    // The caption with the note: the title bar's text.
+    std::string TitleShown() const {
+        return titleNote_.empty() ? caption_ : caption_ + " — " + titleNote_;
+    }
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -153,6 +161,7 @@ class Window {
     std::string name_;
     Desktop& desktop_;
     std::string caption_;
+    std::string titleNote_;
     std::string status_;
     int left_ = 0;
     int top_ = 0;

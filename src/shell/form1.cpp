@@ -182,8 +182,12 @@ void Form1::BindHandlers() {
 
 void Form1::Load() {
     databases_ = openDatabases_();
-    // Which edition of the content is open, for the user who hovers over the banner picture.
-    Image1.SetToolTipText("数据版本：" + databases_->DiseaseConnection.Meta("data_version"));
+    // Which edition of the content is open: in the title bar beside the caption, and for the
+    // user who hovers over the banner picture.
+    const std::string version = "数据版本：" + databases_->DataVersion();
+    Image1.SetToolTipText(version);
+    SetTitleNote(version);
+    SampleData = databases_->IsSampleData();
 
     const int width = 6240;
     const int height = 8205;

@@ -33,6 +33,9 @@ using forms::TextBox;
 using forms::WebView;
 
 inline constexpr const char* kMainWindowTitle = "Zemorixv2.1(2010)";
+// The mark of data that only looks clinical (the sample, generated data): in the banner and on
+// every page that leaves the screen.
+inline constexpr const char* kSampleDataMark = "示例数据，非真实临床资料";
 // Outer width from which the wide layout (module panel, related-terms panel) applies.
 inline constexpr int kWideLayoutThreshold = 12135;
 
@@ -78,6 +81,9 @@ class Form1 : public forms::Window, public SharedStore {
     }
 
     std::string HeaderText;
+    // Whether the data open is the sample (or generated) data, set at Load: the banner and the
+    // printed pages then carry kSampleDataMark.
+    bool SampleData = false;
     // The document of WebBrowser1 whose context-menu event is answered (set on download).
     WebView* M_Dom = nullptr;
 

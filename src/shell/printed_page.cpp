@@ -178,16 +178,20 @@ std::string ShownPageTitle(const Form1& form) {
 }
 
 std::string DataVersion(Form1& form) {
-    return form.Databases().DiseaseConnection.Meta("data_version");
+    return form.Databases().DataVersion();
 }
 
 std::string PrintHeaderLine(const std::string& title, const std::string& dataVersion,
-                            const std::string& date) {
+                            const std::string& date, bool sampleData) {
     std::string line = title;
     if (!dataVersion.empty()) {
         line += "　　数据版本：" + dataVersion;
     }
-    return line + "　　日期：" + date;
+    line += "　　日期：" + date;
+    if (sampleData) {
+        line += std::string("　　【") + kSampleDataMark + "】";
+    }
+    return line;
 }
 
 std::string SafeFileName(const std::string& title) {

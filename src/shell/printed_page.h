@@ -20,9 +20,10 @@ std::string ShownPageTitle(const Form1& form);
 // meta.data_version, which the importer and the sample builder write alike into all three).
 std::string DataVersion(Form1& form);
 
-// The line at the top of a printed page: the title, the data version and the date.
+// The line at the top of a printed page: the title, the data version and the date; for sample
+// data, its mark after them.
 std::string PrintHeaderLine(const std::string& title, const std::string& dataVersion,
-                            const std::string& date);
+                            const std::string& date, bool sampleData = false);
 
 // `title` as a file name, without extension, safe on any disk the user may save to: no control
 // characters, no '/' or other character a file system refuses ('\\', ':', '*', '?', '"', '<',

@@ -100,7 +100,10 @@ void CheckFileKind(const std::string& path) {
     const std::string_view bytes(head.data(), ReadHead(path, head.data(), head.size()));
     if (bytes.substr(0, 32).find("Standard Jet DB") != std::string_view::npos ||
         bytes.substr(0, 32).find("Standard ACE DB") != std::string_view::npos) {
-        Fail(path, "这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式。");
+        throw StartupError("无法打开数据库文件 " + path +
+                               "：这是未经转换的 Access (Jet) 数据库，请先转换为本程序的数据库格式"
+                               "（菜单或启动提示中的“导入数据”，或命令 zemorix-import）。",
+                           true);
     }
     if (bytes.empty()) {
         Fail(path, std::string("文件是空的（0 字节）。") + kReinstall);

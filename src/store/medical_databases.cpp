@@ -42,18 +42,33 @@ MedicalDatabases::MedicalDatabases(const std::string& diseaseConnectionString,
 
 std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInProgramFolder(
     const std::string& programFolder) {
-    return std::make_unique<MedicalDatabases>(
+    auto databases = std::make_unique<MedicalDatabases>(
         ComposeConnectionString(programFolder, Database::Disease),
         ComposeConnectionString(programFolder, Database::Drug),
         ComposeConnectionString(programFolder, Database::Info));
+    databases->origin_ = {DataPlace::Sample, programFolder + "/DB"};
+    return databases;
 }
 
-std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInFolder(
-    const std::string& databaseFolder) {
-    return std::make_unique<MedicalDatabases>(
+std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenInFolder(const std::string& databaseFolder,
+                                                                 DataPlace place) {
+    auto databases = std::make_unique<MedicalDatabases>(
         ComposeConnectionStringIn(databaseFolder, Database::Disease),
         ComposeConnectionStringIn(databaseFolder, Database::Drug),
         ComposeConnectionStringIn(databaseFolder, Database::Info));
+    databases->origin_ = {place, databaseFolder};
+    return databases;
+}
+
+std::unique_ptr<MedicalDatabases> MedicalDatabases::OpenChosen(const DataRoots& roots) {
+    const DataFolder chosen = ChooseDataFolder(roots);
+    return chosen.place == DataPlace::Sample ? OpenInProgramFolder(roots.programFolder)
+                                             : OpenInFolder(chosen.folder, chosen.place);
+}
+
+bool MedicalDatabases::IsSampleData() const {
+    const std::string kind = DiseaseConnection.Meta("data_kind");
+    return kind == "sample" || kind == "generated";
 }
 
 void MedicalDatabases::StartDerivedChecks() const {

@@ -11,14 +11,6 @@
 namespace zemorix::store {
 namespace {
 
-struct RequiredTable {
-    Database database;
-    std::string_view name;
-    // Columns read by position need at least this many columns, in the stored order.
-    int positionalColumns;
-    std::vector<std::string_view> columns;  // read by name
-};
-
 // The answers are read by position: their names are not required.
 std::vector<std::string_view> ManualColumnsReadByName() {
     std::vector<std::string_view> names;
@@ -29,6 +21,8 @@ std::vector<std::string_view> ManualColumnsReadByName() {
     }
     return names;
 }
+
+}  // namespace
 
 const std::vector<RequiredTable>& RequiredTables() {
     static const std::vector<RequiredTable> tables = {
@@ -60,6 +54,8 @@ const std::vector<RequiredTable>& RequiredTables() {
     };
     return tables;
 }
+
+namespace {
 
 constexpr const char* kWhatToDo = "请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。";
 

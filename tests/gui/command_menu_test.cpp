@@ -60,6 +60,9 @@ TEST_F(CommandMenuTest, ListsTheWindowsCommandsFromItsListThenTheDesktopsWithThe
              << QStringLiteral("放大页面\tCtrl++") << QStringLiteral("缩小页面\tCtrl+-")
              << QStringLiteral("恢复页面原始大小\tCtrl+0") << QStringLiteral("打印页面…\tCtrl+P")
              << QStringLiteral("将页面另存为 PDF…\tCtrl+Shift+S");
+    // Then the data's commands, which have no key.
+    expected << QStringLiteral("-") << QStringLiteral("导入数据…")
+             << QStringLiteral("恢复上一版数据") << QStringLiteral("关于");
     EXPECT_EQ(Entries(), expected);
     CloseMenu();
 

@@ -69,7 +69,9 @@ class DesktopWindowTest : public SessionTest {
 
 TEST_F(DesktopWindowTest, OpensAsTheModelSaysWithTheSearchEntryFocused) {
     ShowAndWait();
-    EXPECT_EQ(View().windowTitle(), QStringLiteral("Zemorixv2.1(2010)"));
+    // The window's own caption, and beside it the edition of the data.
+    EXPECT_EQ(View().windowTitle(), QStringLiteral("Zemorixv2.1(2010) — 数据版本：") +
+                                        Q(Form().Databases().DataVersion()));
     // Start size 6240 x 8205 twips, frame 120 x 450: client 408 x 517 pixels. It is smaller
     // than the 420 x 550 the user may drag to, and stays so: the minimum is the start size.
     EXPECT_EQ(View().size(), QSize(408, 517));

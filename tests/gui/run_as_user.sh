@@ -19,6 +19,10 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 program=$(dirname "$tests")
 cp -r "$program/DB" "$program/KVXQ" "$program/zemorix-fonts.conf" "$tests" "$folder/"
+# The importer that the import window runs, and the writer of original files for its tests.
+for tool in zemorix-import zemorix-jetwrite; do
+    [ ! -x "$program/$tool" ] || cp "$program/$tool" "$folder/"
+done
 mkdir -m 700 "$folder/home" "$folder/runtime"
 chmod 755 "$folder"
 

@@ -23,7 +23,7 @@ expect "missing database" 1 "无法打开数据库文件 $work/nowhere/ktrx02.da
     'print Text12\n' "$work/nowhere"
 expect "unknown command" 2 "line 2: unknown command jump" 'print Text12\njump Text1\n'
 expect "unknown control" 2 "line 1: unknown control Text99" 'print Text99\n'
-expect "unknown window" 2 "line 1: unknown window Form9" 'print Form9.Caption\n'
+expect "unknown window" 2 "line 1: unknown window Form0" 'print Form0.Caption\n'
 expect "unknown property" 2 "line 1: unknown property Colour" 'print Text1.Colour\n'
 expect "row out of range" 2 "line 1: no row 3" 'select List6 3\n'
 expect "window not open" 2 "line 1: Form2 is not open" 'type Form2.Text2 阿司匹林\n'

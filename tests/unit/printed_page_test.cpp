@@ -83,6 +83,10 @@ TEST_F(PrintedPage, TheHeaderNamesTheTitleTheDataVersionAndTheDate) {
     EXPECT_EQ(PrintHeaderLine("肺结核", version, "2026-12-13"),
               "肺结核　　数据版本：" + version + "　　日期：2026-12-13");
     EXPECT_EQ(PrintHeaderLine("肺结核", "", "2026-12-13"), "肺结核　　日期：2026-12-13");
+    // Sample data is marked as such on every page that leaves the screen.
+    EXPECT_TRUE(f.SampleData);
+    EXPECT_EQ(PrintHeaderLine("肺结核", "", "2026-12-13", f.SampleData),
+              "肺结核　　日期：2026-12-13　　【示例数据，非真实临床资料】");
 }
 
 TEST(SafeFileName, KeepsTheNameAndDropsWhatAFileSystemRefuses) {

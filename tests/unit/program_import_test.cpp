@@ -4,10 +4,15 @@
 #include <sqlite3.h>
 #include <sys/time.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "import/import_error.h"
 #include "import/importer.h"
@@ -16,6 +21,7 @@
 #include "store/connection_string.h"
 #include "store/database_connection.h"
 #include "store/field_decoder.h"
+#include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
 #include "store/shared_query.h"
 
@@ -232,9 +238,11 @@ TEST_F(ProgramImport, ASetTheProgramWouldRefuseNeverReplacesTheDatabases) {
         Import(kKey, true, true);
         ADD_FAILURE() << "the program's check let an incomplete set through";
     } catch (const ImportError& error) {
-        // The store's own reason: the stand-in for d_disease lacks columns the program reads.
-        EXPECT_NE(error.english().find("would not open the imported databases"), std::string::npos);
-        EXPECT_NE(error.chinese().find("ktrx02.dat.importing"), std::string::npos)
+        // The stand-in for d_disease lacks columns the program reads: found before any row is
+        // copied, in the source.
+        EXPECT_NE(error.english().find("lacks the column id"), std::string::npos);
+        EXPECT_NE(error.chinese().find("ktrx02.dat 的表 d_disease 中缺少本程序需要的列 id"),
+                  std::string::npos)
             << error.chinese();
     }
     EXPECT_EQ(FilesIn(target),
@@ -289,6 +297,176 @@ TEST_F(ProgramImport, ExistingTargetsAreReplacedOnlyWithForceAndOnlyByACompleteI
     force.force = true;
     EXPECT_NO_THROW(ImportJetFile(file.string(), copy.string(), force));
     EXPECT_THROW(ImportJetFile(file.string(), file.string(), force), ImportError);
+}
+
+}  // namespace
+}  // namespace zemorix::import
+
+namespace zemorix::import {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Every file under a folder with its bytes: what "left as it was" is held to.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? Slurp(entry.path()) : "<folder>";
+    }
+    return files;
+}
+
+// The sample, written in the original format, imported by the importer itself into the user's
+// data folder of a home of the test's own.
+class DataFolderImport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(std::system(("'" + std::string(ZEMORIX_JETWRITE) +
+                               "' '" ZEMORIX_SAMPLE_DB_DIR "' '" + originals.string() + "'")
+                                  .c_str()),
+                  0);
+    }
+
+    Outcome Run(const std::string& arguments) const {
+        const fs::path out = folder.path() / "out";
+        const fs::path err = folder.path() / "err";
+        const std::string command = "XDG_DATA_HOME='" + home.string() + "' '" + ZEMORIX_IMPORTER +
+                                    "' " + arguments + " > '" + out.string() + "' 2> '" +
+                                    err.string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+    Outcome Import(const std::string& key = kKey) const {
+        return Run("'" + originals.string() + "' --decoder-key " + key);
+    }
+    std::string Version(const fs::path& set) const {
+        return store::DatabaseConnection(
+                   "c", store::ComposeConnectionStringIn(set.string(), store::Database::Disease))
+            .Meta("data_version");
+    }
+
+    static constexpr const char* kKey = "5a3c9e17b2d40f6e81c3";  // the sample's
+    TempFolder folder;
+    fs::path originals = folder.path() / "originals";
+    fs::path home = folder.path() / "home";
+    fs::path data = home / "zemorix/DB";
+    fs::path previous = home / "zemorix/DB.previous";
+};
+
+TEST_F(DataFolderImport, TheNewSetTakesThePlaceOfTheOldWholeAndTheOldComesBack) {
+    const Outcome first = Import();
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("导入完成"), std::string::npos) << first.out;
+    EXPECT_EQ(FilesIn(home / "zemorix"), std::vector<std::string>{"DB"});
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}));
+    {
+        // The program opens it as a clinic's own data: no sample mark.
+        const auto databases = store::MedicalDatabases::OpenInFolder(data.string());
+        EXPECT_EQ(databases->DataVersion().rfind("原始数据 ktrx02.dat", 0), 0u)
+            << databases->DataVersion();
+        EXPECT_FALSE(databases->IsSampleData());
+        store::SharedQuery query;
+        EXPECT_EQ(query.Run(databases->DiseaseConnection, "select * from d_disease").RecordCount(),
+                  99);
+    }
+    const std::string firstVersion = Version(data);
+
+    // A second import: the first set is kept beside it, once.
+    fs::last_write_time(originals / "ktrx02.dat",
+                        fs::last_write_time(originals / "ktrx02.dat") - std::chrono::hours(48));
+    const Outcome second = Run("'" + originals.string() + "' --machine --key-file '" +
+                               (folder.path() / "key").string() + "'");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("无法读取密钥文件"), std::string::npos) << second.err;
+    std::ofstream(folder.path() / "key") << "5a3c-9e17-b2d4-0f6e-81c3\n";
+    const Outcome machine = Run("'" + originals.string() + "' --machine --key-file '" +
+                                (folder.path() / "key").string() + "'");
+    ASSERT_EQ(machine.status, 0) << machine.err;
+    EXPECT_NE(machine.out.find("progress 1 12 0 1145 -1 ktrx02.dat\td_disease\n"),
+              std::string::npos)
+        << machine.out;
+    EXPECT_NE(machine.out.find("phase check\n"), std::string::npos);
+    EXPECT_NE(machine.out.find("phase switch\ndone " + data.string() + "\n"), std::string::npos);
+    EXPECT_EQ(FilesIn(home / "zemorix"), (std::vector<std::string>{"DB", "DB.previous"}));
+    EXPECT_EQ(Version(previous), firstVersion);
+    const std::string secondVersion = Version(data);
+    EXPECT_NE(secondVersion, firstVersion);
+
+    // Restoring changes the two places; again, back.
+    ASSERT_EQ(Run("--restore").status, 0);
+    EXPECT_EQ(Version(data), firstVersion);
+    EXPECT_EQ(Version(previous), secondVersion);
+    ASSERT_EQ(Run("--restore --machine").status, 0);
+    EXPECT_EQ(Version(data), secondVersion);
+
+    // Without a previous set the one in use is put aside (the program then reads the next
+    // place); with neither, nothing to restore is said as such.
+    fs::remove_all(previous);
+    ASSERT_EQ(Run("--restore").status, 0);
+    EXPECT_EQ(FilesIn(home / "zemorix"), std::vector<std::string>{"DB.previous"});
+    fs::remove_all(previous);
+    const Outcome nothing = Run("--restore");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_NE(nothing.err.find("没有可以恢复的上一版数据"), std::string::npos) << nothing.err;
+}
+
+TEST_F(DataFolderImport, ARefusedImportLeavesTheDataInUseAndItsFoldersAsTheyWere) {
+    ASSERT_EQ(Import().status, 0);
+    const auto before = Tree(home);
+    struct Case {
+        const char* what;
+        std::function<std::string()> spoil;  // returns the key to use
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"one mistyped digit of the key", [] { return std::string("5a3c9e17b2d40f6e81c4"); },
+         "解码密钥不对"},
+        {"another key altogether", [] { return std::string("0123456789abcdef0123"); },
+         "解码密钥不对"},
+        {"a table the program reads is missing",
+         [&] {
+             // The drug database written without its FAQ table.
+             const fs::path partial = folder.path() / "partial";
+             fs::copy(ZEMORIX_SAMPLE_DB_DIR, partial);
+             const std::string drop =
+                 "sqlite3 '" + (partial / "ktrx03.dat").string() + "' 'drop table q_ccmi'";
+             EXPECT_EQ(std::system(drop.c_str()), 0);
+             EXPECT_EQ(std::system(("'" + std::string(ZEMORIX_JETWRITE) + "' '" + partial.string() +
+                                    "' '" + originals.string() + "'")
+                                       .c_str()),
+                       0);
+             return std::string(kKey);
+         },
+         "缺少本程序需要的表 q_ccmi"},
+        {"a source folder that is a file",
+         [&] {
+             fs::remove_all(originals);
+             std::ofstream(originals) << "x";
+             return std::string(kKey);
+         },
+         "是一个文件，不是文件夹"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = Import(c.spoil());
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_TRUE(Tree(home) == before) << "the data folders changed";
+    }
 }
 
 }  // namespace

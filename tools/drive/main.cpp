@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
     zemorix::app::Program program(
         desktop,
         [&] {
-            return databaseFolder
-                       ? zemorix::store::MedicalDatabases::OpenInFolder(*databaseFolder)
-                       : zemorix::store::MedicalDatabases::OpenInProgramFolder(programFolder);
+            // Without --db, the data folder the program would read.
+            return databaseFolder ? zemorix::store::MedicalDatabases::OpenInFolder(*databaseFolder)
+                                  : zemorix::store::MedicalDatabases::OpenChosen(
+                                        zemorix::store::DataRoots::OfThisMachine(programFolder));
         },
         imageFolder, placeFile ? &*placeFile : nullptr);
     try {

@@ -47,9 +47,9 @@ std::string ScriptDriver::Help() {
     std::string help =
         "usage: zemorix-drive [--db DIR] [--places FILE] [SCRIPT]\n"
         "Runs SCRIPT (standard input when absent), one command a line; C names a control\n"
-        "(Text1, Form2.Text2, Label3(1)), F a window (Form1 ... Form6, Form8); TEXT is the\n"
-        "rest of the line or a double-quoted string. --places FILE keeps the recent pages and\n"
-        "the favourites in FILE (else in memory, for this run).\n\n";
+        "(Text1, Form2.Text2, Label3(1)), F a window (Form1 ... Form6, Form8, Form9); TEXT is\n"
+        "the rest of the line or a double-quoted string. --places FILE keeps the recent pages\n"
+        "and the favourites in FILE (else in memory, for this run).\n\n";
     size_t width = 0;
     for (const Command& command : Commands()) {
         width = std::max(

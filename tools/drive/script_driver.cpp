@@ -73,7 +73,8 @@ ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipbo
           static_cast<forms::Window*>(&program_.Form4()),
           static_cast<forms::Window*>(&program_.Form5()),
           static_cast<forms::Window*>(&program_.Form6()),
-          static_cast<forms::Window*>(&program_.Form8())}) {
+          static_cast<forms::Window*>(&program_.Form8()),
+          static_cast<forms::Window*>(&program_.Form9())}) {
         watched_.emplace_back(window, window->FocusObserver);
         window->FocusObserver = [this, before = window->FocusObserver] {
             tabFocused_ = nullptr;
@@ -160,6 +161,9 @@ forms::Window& ScriptDriver::WindowNamed(const std::string& name) {
     }
     if (name == "Form8") {
         return program_.Form8();
+    }
+    if (name == "Form9") {
+        return program_.Form9();
     }
     throw ScriptError("unknown window " + name);
 }

@@ -162,6 +162,8 @@ class Writer {
                 {"value", "生成数据（性能测试用，非真实临床资料）规模 " +
                               std::to_string(catalogue_.scale()) + " 倍，种子 " +
                               std::to_string(catalogue_.seed())}});
+        // Generated texts look clinical: the program marks them as it marks the sample.
+        insert({{"name", "data_kind"}, {"value", "generated"}});
     }
 
     void Diseases(const RowSink& insert) const {

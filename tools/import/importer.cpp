@@ -14,6 +14,7 @@
 #include "import/import_error.h"
 #include "import/import_progress.h"
 #include "import/jet_file.h"
+#include "import/key_check.h"
 #include "import/sqlite_target.h"
 #include "sampledb/table_schema.h"
 #include "store/ascii_case.h"
@@ -21,6 +22,7 @@
 #include "store/field_decoder.h"
 #include "store/initial_list.h"
 #include "store/medical_databases.h"
+#include "store/required_schema.h"
 #include "store/search_grams.h"
 #include "store/store_error.h"
 
@@ -36,7 +38,8 @@ class PendingFile {
   public:
     explicit PendingFile(fs::path target)
         : target_(std::move(target)), temporary_(target_.string() + kPendingSuffix) {
-        fs::remove(temporary_);
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);  // a failure shows when the file is created
     }
     ~PendingFile() {
         if (!committed_) {
@@ -72,18 +75,51 @@ void SyncFolder(const fs::path& folder) {
 // The file of that name, or one whose name differs only in case (files copied from Windows).
 fs::path FindSource(const fs::path& folder, const std::string& name) {
     std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (status.type() == fs::file_type::not_found) {
+        throw ImportError("找不到原始数据库所在的文件夹 " + folder.string() +
+                              "。请选择存放 ktrx02.dat、ktrx03.dat、ktrx04.dat 的文件夹。",
+                          "Source folder not found: " + folder.string() + ".");
+    }
+    if (!error && status.type() != fs::file_type::directory) {
+        throw ImportError(folder.string() +
+                              " 是一个文件，不是文件夹。请选择存放 ktrx02.dat、ktrx03.dat、"
+                              "ktrx04.dat 的文件夹。",
+                          folder.string() + " is a file, not the folder of the three databases.");
+    }
     if (fs::exists(folder / name, error)) {
         return folder / name;
     }
-    if (fs::is_directory(folder, error)) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-            if (EqualsIgnoringAsciiCase(entry.path().filename().string(), name)) {
-                return entry.path();
-            }
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        throw ImportError(
+            "无法读取文件夹 " + folder.string() + "，请确认对它有读取权限后再导入。（" +
+                error.message() + "）",
+            "Cannot read the source folder " + folder.string() + ": " + error.message() + ".");
+    }
+    for (const fs::directory_entry& entry : entries) {
+        if (EqualsIgnoringAsciiCase(entry.path().filename().string(), name)) {
+            return entry.path();
         }
     }
     const std::string path = (folder / name).string();
-    throw ImportError("找不到源文件：" + path, "Source file not found: " + path);
+    throw ImportError("文件夹 " + folder.string() + " 中没有 " + name +
+                          "。请选择存放全部三个原始数据库文件 ktrx02.dat、ktrx03.dat、ktrx04.dat "
+                          "的文件夹。",
+                      "Source file not found: " + path + ".");
+}
+
+// The folder the targets go to; its failure is the target's, not the source's.
+void CreateTargetFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        throw ImportError("无法建立目标文件夹 " + folder.string() +
+                              "：请确认对它上面的文件夹有写入权限（或选择另一个位置）后再导入。（" +
+                              error.message() + "）",
+                          "Cannot create the target folder " + folder.string() + ": " +
+                              error.message() + ". Make sure its parent is writable.");
+    }
 }
 
 void RefuseExisting(const fs::path& source, const fs::path& target, const ImportOptions& options) {
@@ -166,8 +202,47 @@ void CountWork(const std::vector<Job>& jobs, int& tables, std::uint64_t& rows) {
     }
 }
 
+// Texts of encoded columns as the source holds them, to see whether the key reads them.
+struct EncodedSamples {
+    static constexpr size_t kWanted = 80;
+    std::vector<std::string> texts;
+    std::string where;  // the first table they come from
+};
+
+void CollectEncoded(const sampledb::TableSchema* schema, const std::vector<JetColumn>& columns,
+                    const std::vector<JetValue>& row, const std::string& where,
+                    EncodedSamples& samples) {
+    if (schema == nullptr || samples.texts.size() >= EncodedSamples::kWanted) {
+        return;
+    }
+    for (size_t at = 0; at < columns.size() && at < row.size(); ++at) {
+        const sampledb::ColumnSchema* column = schema->Find(columns[at].name);
+        const auto* text = std::get_if<std::string>(&row[at]);
+        if (column != nullptr && column->encoded && text != nullptr && !text->empty()) {
+            if (samples.texts.empty()) {
+                samples.where = where;
+            }
+            samples.texts.push_back(*text);
+            return;  // one a row, so that they come from many rows
+        }
+    }
+}
+
+void CheckKeyReadsTheTexts(const EncodedSamples& samples, const store::DecoderKey& key) {
+    const KeyVerdict verdict = JudgeDecoderKey(samples.texts, key);
+    if (!verdict.readable) {
+        throw ImportError(
+            "解码密钥不对：用这个密钥解出的正文无法阅读（" + samples.where + "，" + verdict.why +
+                "）。请核对随数据提供的 20 位解码密钥（或密钥文件）后重新导入。正在使用的数据没有"
+                "改变。",
+            "Wrong decoder key: the texts of " + samples.where +
+                " it decodes are unreadable. Check the 20-digit key that came with the data, then "
+                "import again. The data in use is unchanged.");
+    }
+}
+
 void CopyTables(const Job& job, SqliteTarget& target, ImportProgress& progress,
-                ImportSummary& summary) {
+                ImportSummary& summary, EncodedSamples& samples) {
     const std::string label = job.source.filename().string();
     for (const std::string& name : job.jet->TableNames()) {
         const std::unique_ptr<JetTable> table = job.jet->OpenTable(name);
@@ -181,7 +256,9 @@ void CopyTables(const Job& job, SqliteTarget& target, ImportProgress& progress,
         progress.StartTable(label, name);
         std::vector<JetValue> row;
         std::uint64_t rows = 0;
+        const std::string where = label + " " + name;
         while (table->Next(row)) {
+            CollectEncoded(schema, table->columns(), row, where, samples);
             target.Insert(row);
             ++rows;
             progress.AddRow();
@@ -232,6 +309,53 @@ void WarnAboutMissingProgramColumns(const Job& job, ImportSummary& summary) {
     }
 }
 
+// Every table and column the program reads, in the source before anything is written: a set
+// that lacks one would only be refused at the end, after the whole copy.
+void RequireProgramTables(const Job& job) {
+    const std::string label = job.source.string();
+    for (const store::RequiredTable& required : store::RequiredTables()) {
+        if (required.database != *job.program) {
+            continue;
+        }
+        const std::string name(required.name);
+        const std::string* table = FindName(job.jet->TableNames(), name);
+        if (table == nullptr) {
+            throw ImportError(
+                label + " 中缺少本程序需要的表 " + name +
+                    "：它不是本程序的原始数据库，或是不完整的副本。请确认选择的是随数据"
+                    "提供的原始数据库文件。正在使用的数据没有改变。",
+                label + " lacks the table " + name +
+                    ", which the program reads: it is not the program's original "
+                    "database, or an incomplete copy. The data in use is unchanged.");
+        }
+        std::vector<std::string> present;
+        const std::unique_ptr<JetTable> opened = job.jet->OpenTable(*table);
+        for (const JetColumn& column : opened->columns()) {
+            present.push_back(column.name);
+        }
+        for (std::string_view column : required.columns) {
+            if (!HasName(present, std::string(column))) {
+                throw ImportError(
+                    label + " 的表 " + name + " 中缺少本程序需要的列 " + std::string(column) +
+                        "：它不是本程序的原始数据库，或是另一版本。请确认选择的是随数据"
+                        "提供的原始数据库文件。正在使用的数据没有改变。",
+                    "Table " + name + " in " + label + " lacks the column " + std::string(column) +
+                        ", which the program reads. The data in use is unchanged.");
+            }
+        }
+        if (static_cast<int>(present.size()) < required.positionalColumns) {
+            throw ImportError(
+                label + " 的表 " + name + " 只有 " + std::to_string(present.size()) +
+                    " 列，少于本程序按位置读取的 " + std::to_string(required.positionalColumns) +
+                    " 列。请确认选择的是随数据提供的原始数据库文件。正在使用的数据没有"
+                    "改变。",
+                "Table " + name + " in " + label + " has only " + std::to_string(present.size()) +
+                    " columns; the program reads " + std::to_string(required.positionalColumns) +
+                    " by position.");
+        }
+    }
+}
+
 void WriteProgramAdditions(const Job& job, SqliteTarget& target, const std::string& decoderKey,
                            const std::string& dataVersion, ImportSummary& summary) {
     const std::string label = job.source.filename().string();
@@ -277,8 +401,9 @@ void CheckAsTheProgram(const std::vector<Job>& jobs) {
     }
 }
 
-void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const ImportOptions& options,
-             ImportSummary& summary) {
+void RunJobs(std::vector<Job>& jobs, const std::optional<store::DecoderKey>& key,
+             const ImportOptions& options, ImportSummary& summary) {
+    const std::string decoderKey = key ? store::DecoderKeyToHex(*key) : "";
     const auto start = std::chrono::steady_clock::now();
     int tableCount = 0;
     std::uint64_t rowCount = 0;
@@ -290,14 +415,23 @@ void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const Import
         dataVersion += (&job == &jobs.front() ? " " : "，") + job.source.filename().string() + " " +
                        ModificationTime(job.source);
         if (job.program) {
-            WarnAboutMissingProgramColumns(job, summary);
+            if (options.checkAsTheProgram) {
+                RequireProgramTables(job);
+            } else {
+                WarnAboutMissingProgramColumns(job, summary);
+            }
         }
     }
 
-    ImportProgress progress(options.progress, tableCount, rowCount);
+    ImportProgress progress(options.progress, tableCount, rowCount, options.machineProgress);
+    EncodedSamples samples;
     for (Job& job : jobs) {
         SqliteTarget target(job.target->temporary().string());
-        CopyTables(job, target, progress, summary);
+        CopyTables(job, target, progress, summary, samples);
+        // The key is judged on the first file's texts, before the others are read.
+        if (key && options.checkAsTheProgram) {
+            CheckKeyReadsTheTexts(samples, *key);
+        }
         if (job.program) {
             WriteProgramAdditions(job, target, decoderKey, dataVersion, summary);
             // The search's character pairs; without them the search reads the tables.
@@ -320,6 +454,7 @@ void RunJobs(std::vector<Job>& jobs, const std::string& decoderKey, const Import
     }
     progress.Finish();
     if (jobs.front().program && options.checkAsTheProgram) {
+        progress.Phase("check");
         CheckAsTheProgram(jobs);
     }
     // Only now, with every file complete, do the targets take their final names.
@@ -377,10 +512,10 @@ ImportSummary ImportProgramDatabases(const std::string& sourceFolder,
                     "meta table would clash with.");
         }
     }
-    fs::create_directories(targetFolder);
+    CreateTargetFolder(targetFolder);
 
     ImportSummary summary;
-    RunJobs(jobs, store::DecoderKeyToHex(*key), options, summary);
+    RunJobs(jobs, key, options, summary);
     return summary;
 }
 
@@ -392,11 +527,11 @@ ImportSummary ImportJetFile(const std::string& sourceFile, const std::string& ta
     RefuseExisting(sourceFile, targetFile, options);
     job.jet = std::make_unique<JetFile>(sourceFile);
     const fs::path target = fs::absolute(targetFile);
-    fs::create_directories(target.parent_path());
+    CreateTargetFolder(target.parent_path());
     job.target = std::make_unique<PendingFile>(target);
 
     ImportSummary summary;
-    RunJobs(jobs, "", options, summary);
+    RunJobs(jobs, std::nullopt, options, summary);
     return summary;
 }
 

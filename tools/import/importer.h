@@ -29,6 +29,8 @@ struct ImportSummary {
 struct ImportOptions {
     bool force = false;                // replace targets that exist
     std::ostream* progress = nullptr;  // where the progress line goes; none when null
+    // The progress as lines for a program to read (ImportProgress) rather than one redrawn line.
+    bool machineProgress = false;
     // Open the three new databases as the program does before they take their final names,
     // and fail when it would refuse them. Off only to write a partial set (tests).
     bool checkAsTheProgram = true;

@@ -1,8 +1,10 @@
 #include "import/jet_file.h"
 
 #include <mdbtools.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,10 +95,7 @@ void CheckJetPages(const std::string& path, std::ifstream& file) {
 // Reads the first bytes before libmdb does, so that a file that is not Jet gets a message
 // that says so instead of a failure deep inside the library.
 void CheckJetHeader(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw ImportError("找不到源文件：" + path, "Source file not found: " + path);
-    }
+    CheckSourceFile(path);
     std::ifstream file(path, std::ios::binary);
     std::array<char, 20> head{};
     file.read(head.data(), head.size());
@@ -119,6 +118,44 @@ void CheckJetHeader(const std::string& path) {
     }
     CheckJetPages(path, file);
 }
+
+}  // namespace
+
+void CheckSourceFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw ImportError("找不到源文件 " + path + "。请确认原始数据库文件的位置后再导入。",
+                          "Source file not found: " + path + ".");
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        throw ImportError(path +
+                              " 是一个文件夹，不是数据库文件。请选择原始数据库文件本身，"
+                              "或选择存放它们的文件夹。",
+                          path +
+                              " is a folder, not a database file. Choose the original "
+                              "database file itself, or the folder that holds them.");
+    }
+    if (error) {
+        throw ImportError("无法读取源文件 " + path + "，请确认对它和它所在的文件夹有读取权限。（" +
+                              error.message() + "）",
+                          "Cannot read the source file " + path + ": " + error.message() + ".");
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        throw ImportError(path + " 不是普通文件，不是数据库文件。请选择原始数据库文件本身。",
+                          path + " is not a regular file, so no database file.");
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        const int cause = errno;
+        throw ImportError(
+            "无法读取源文件 " + path +
+                "：没有读取权限。请给它加上读取权限，或把它复制到自己的文件夹后再导入。（" +
+                std::strerror(cause) + "）",
+            "Cannot read the source file " + path + ": " + std::strerror(cause) + ".");
+    }
+}
+
+namespace {
 
 [[noreturn]] void TableFailure(const std::string& path, const std::string& table,
                                const std::string& chineseCause, const std::string& englishCause) {
@@ -326,10 +363,33 @@ JetFile::JetFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
         throw ImportError("环境变量 MDBICONV 必须为 UTF-8 或不设置。",
                           "The environment variable MDBICONV must be UTF-8 or unset.");
     }
-    if (mdb_read_catalog(impl_->mdb.get(), MDB_TABLE) == nullptr) {
-        throw ImportError("无法读取 " + path + " 的表目录（文件可能已损坏或已加密）。",
-                          "Cannot read the table catalogue of " + path +
-                              " (the file may be damaged or encrypted).");
+    // Every object of the catalogue, so that its count can be held to what the catalogue's
+    // own definition records: libmdb passes over catalogue rows on pages it cannot read, and
+    // the tables they name would be missing without a word.
+    if (mdb_read_catalog(impl_->mdb.get(), MDB_ANY) == nullptr) {
+        throw ImportError(
+            "无法读取 " + path +
+                " 的表目录，文件可能已损坏或已加密。请重新复制原始数据库文件后再导入。",
+            "Cannot read the table catalogue of " + path +
+                " (the file may be damaged or encrypted). Copy the original "
+                "database file again, then import it.");
+    }
+    MdbHandle* mdb = impl_->mdb.get();
+    std::uint64_t recorded = 0;
+    if (mdb_read_pg(mdb, kCatalogPage) == static_cast<ssize_t>(mdb->fmt->pg_size)) {
+        recorded =
+            static_cast<std::uint32_t>(mdb_get_int32(mdb->pg_buf, mdb->fmt->tab_num_rows_offset));
+    }
+    if (mdb->num_catalog != recorded) {
+        throw ImportError(
+            path + " 已损坏或不完整：表目录记录了 " + std::to_string(recorded) +
+                " 个对象，只读出 " + std::to_string(mdb->num_catalog) +
+                " 个，有些表会丢失。请重新复制原始数据库文件（或先在 Access "
+                "中“压缩和修复”）后再导入。",
+            path + " is damaged or incomplete: its table catalogue records " +
+                std::to_string(recorded) + " objects, only " + std::to_string(mdb->num_catalog) +
+                " could be read, so tables would be lost. Copy the original database file again "
+                "(or Compact and Repair it in Access), then import it.");
     }
     for (unsigned i = 0; i < impl_->mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(impl_->mdb->catalog, i));

@@ -17,6 +17,10 @@ struct JetColumn {
 
 class JetTable;
 
+// Throws ImportError, in the user's words, when `path` is missing, a folder, no regular file or
+// unreadable.
+void CheckSourceFile(const std::string& path);
+
 // One Jet 3, Jet 4 or ACE file, open for reading through libmdb. A database password does not
 // matter: it only gates Access's own engine, the pages are not encrypted by it.
 class JetFile {

@@ -131,7 +131,27 @@ void SqliteTarget::Finish(const std::function<void(sqlite3*)>& afterCompaction) 
 }
 
 void SqliteTarget::Fail(const std::string& what) const {
-    throw ImportError("写入 " + path_ + " 失败：" + what, "Writing " + path_ + " failed: " + what);
+    // The target is at fault here, never the source: say what about it and what to do.
+    const int code = db_ ? sqlite3_errcode(db_.get()) & 0xff : SQLITE_CANTOPEN;
+    std::string chinese;
+    std::string english;
+    if (code == SQLITE_FULL) {
+        chinese = "磁盘空间不足。请在目标所在的磁盘上腾出空间后再导入";
+        english = "the disk is full. Free some space on the target's disk, then import again";
+    } else if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
+        chinese = "目标位置无法写入。请确认对这个文件夹有写入权限（或选择另一个位置）后再导入";
+        english =
+            "the target cannot be written. Make sure the folder is writable (or choose "
+            "another place), then import again";
+    } else if (code == SQLITE_IOERR) {
+        chinese = "写入磁盘时出错。请检查目标磁盘后再导入";
+        english = "the disk reported an error. Check the target's disk, then import again";
+    } else {
+        chinese = "写入时出错。请检查目标磁盘后再导入";
+        english = "an error while writing. Check the target's disk, then import again";
+    }
+    throw ImportError("写入 " + path_ + " 失败：" + chinese + "。（" + what + "）",
+                      "Writing " + path_ + " failed: " + english + ". (" + what + ")");
 }
 
 }  // namespace zemorix::import
