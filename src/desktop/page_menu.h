@@ -19,13 +19,11 @@ class PageMenu : public QObject {
 
     // Opens the menu at `globalPosition`; it goes when an entry is chosen or it is closed.
     void Open(QPoint globalPosition);
-    // The menu while it is open.
-    QMenu* Shown() const { return menu_; }
 
   private:
     WebPageView& page_;
     WindowKeyboard& keyboard_;
-    QPointer<QMenu> menu_;
+    QPointer<QMenu> menu_;  // the menu while it is open
 };
 
 }  // namespace zemorix::desktop

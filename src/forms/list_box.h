@@ -38,7 +38,6 @@ class ListBox : public Control {
     // shows and is reached again; its rows changing opens it again.
     bool DropsDown() const { return dropsDown_; }
     void SetDropsDown(bool dropsDown);
-    bool Closed() const { return closed_; }
     void CloseDropDown();
     void OpenDropDown();
     bool Drawn() const override {
