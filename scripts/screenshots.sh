@@ -2,7 +2,8 @@
 # Makes the desktop program's screenshots in docs/ from the GUI tests: the main window at 100 %,
 # 150 % and 200 % (QT_SCALE_FACTOR), the same window with each CJK face that "宋体" may resolve
 # to, a find in the page, a zoomed page, the suggestions closed by Esc, and (on an X server of
-# its own, Xvfb with openbox) the page's menu. Needs a build (scripts/test.sh or scripts/run.sh).
+# its own, Xvfb with openbox) the page's menu and the start at 200 % with its whole frame. Needs
+# a build (scripts/test.sh or scripts/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=build/bin/zemorix_gui_tests
@@ -65,15 +66,23 @@ snap "$imports" sample-mark.png sample-mark.png
 snap "$imports" about-window.png about-window.png
 snap DataImportWindow.ShowsTablesRowsAndTimeLeftWhileItReads import-window.png import-window.png
 
-# The page's menu, as a real X server with a window manager shows it.
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(head -1 "$work/display")" openbox > /dev/null 2>&1 &
-wm=$!
-trap 'kill $wm $xvfb 2> /dev/null; rm -rf "$work"' EXIT
-sleep 1
-tests=build/bin/zemorix_real_window_tests DISPLAY=":$(head -1 "$work/display")" \
-    QT_QPA_PLATFORM=xcb snap RealWindowTest.WhatTheUserCopiesStaysCopiedAndThePageMenuCopiesToo \
+# On an X server of its own with a window manager, as the user's display shows them: the page's
+# menu, and the start at 200 % on a 1920 × 1080 screen, its whole frame on the screen.
+xsnap() {
+    local size=$1 scale=$2 filter=$3 shot=$4 name=$5
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$work/display" 2> /dev/null &
+    local xvfb=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    DISPLAY=":$(head -1 "$work/display")" openbox > /dev/null 2>&1 &
+    local wm=$!
+    sleep 1
+    tests=build/bin/zemorix_real_window_tests DISPLAY=":$(head -1 "$work/display")" \
+        QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale snap "$filter" "$shot" "$name"
+    kill "$wm" "$xvfb" 2> /dev/null
+    wait "$wm" "$xvfb" 2> /dev/null || true
+}
+xsnap 1280x800 1 RealWindowTest.WhatTheUserCopiesStaysCopiedAndThePageMenuCopiesToo \
     page-menu.png page-menu.png
+xsnap 1920x1080 2 RealWindowTest.TheWholeFrameLiesOnTheScreenAtEveryStartAtTwiceTheScale \
+    start-200.png start-200.png

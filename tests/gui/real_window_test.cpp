@@ -2,7 +2,8 @@
 // openbox): what only a real display shows. The pointer moves and clicks through the server
 // (XTest, x_server.h), the clipboard is the server's, and the frame is the one the window manager
 // draws, read back from the server. Tests named ...AtTwiceTheScale run with QT_SCALE_FACTOR=2 on a
-// 1920 × 1080 screen. With ZEMORIX_SCREENSHOT_DIR set, the screen is saved there as page-menu.png.
+// 1920 × 1080 screen. With ZEMORIX_SCREENSHOT_DIR set, the screen is saved there as page-menu.png
+// and start-200.png.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -46,6 +47,20 @@ class RealWindowTest : public SessionTest {
         QTest::qWait(100);
     }
     QString Clipboard() const { return QGuiApplication::clipboard()->text(); }
+    // With ZEMORIX_SCREENSHOT_DIR set, saves the part of the screen around the main window
+    // there, its frame and what is open over it included, as `name`.
+    void SaveScreen(const char* name, QRect also = {}) {
+        const QString folder = qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            return;
+        }
+        QTest::qWait(300);
+        const QRect area = View().frameGeometry().united(also).adjusted(-8, -8, 8, 8);
+        EXPECT_TRUE(View()
+                        .screen()
+                        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .save(QDir(folder).filePath(QString::fromUtf8(name))));
+    }
     // Waits until the window manager has framed the main window; its frame then.
     XServer::Box Frame() {
         (void)QTest::qWaitFor([&] { return server_.FrameOf(View().winId()).valid; }, kPatienceMs);
@@ -116,15 +131,7 @@ TEST_F(RealWindowTest, WhatTheUserCopiesStaysCopiedAndThePageMenuCopiesToo) {
         [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
         kPatienceMs));
     ASSERT_TRUE(menu->actions().at(0)->isEnabled());
-    if (!qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR").isEmpty()) {
-        QTest::qWait(300);
-        const QRect area = View().frameGeometry().united(menu->geometry()).adjusted(-8, -8, 8, 8);
-        EXPECT_TRUE(View()
-                        .screen()
-                        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                        .save(QDir(qEnvironmentVariable("ZEMORIX_SCREENSHOT_DIR"))
-                                  .filePath(QStringLiteral("page-menu.png"))));
-    }
+    SaveScreen("page-menu.png", menu->geometry());
     menu->actions().at(0)->trigger();  // 复制
     menu->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Clipboard().contains(disease); }, kPatienceMs));
@@ -140,6 +147,7 @@ TEST_F(RealWindowTest, TheWholeFrameLiesOnTheScreenAtEveryStartAtTwiceTheScale) 
     XServer::Box frame = Frame();
     ASSERT_TRUE(frame.valid) << "no frame from the window manager";
     EXPECT_TRUE(screen.Contains(frame)) << "the frame is " << Described(frame);
+    SaveScreen("start-200.png");
     session_.reset();
 
     // The size and place the user left it in last time: the top left corner, a large window.
