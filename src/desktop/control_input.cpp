@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "desktop/control_kinds.h"
-#include "desktop/key_codes.h"
+#include "desktop/input_translation.h"
 #include "desktop/row_list.h"
 #include "forms/key_codes.h"
 #include "forms/list_box.h"
@@ -14,20 +14,6 @@
 #include "forms/window.h"
 
 namespace zemorix::desktop {
-namespace {
-
-using forms::ControlKind;
-
-bool IsPassive(const forms::Control& control) {
-    return control.Kind() == ControlKind::Label || control.Kind() == ControlKind::PictureBox ||
-           control.Kind() == ControlKind::Image;
-}
-
-bool IsListKind(const forms::Control& control) {
-    return control.Kind() == ControlKind::ListBox || control.Kind() == ControlKind::ListView;
-}
-
-}  // namespace
 
 ControlInput::ControlInput(QWidget& top, UserActions& actions, WindowDrag& drag)
     : top_(top), actions_(actions), drag_(drag) {
@@ -100,10 +86,10 @@ bool ControlInput::FilterMouse(forms::Control& control, QWidget& widget, QMouseE
     if (widget.childAt(position) != nullptr) {
         return false;
     }
-    const bool passive = IsPassive(control);
+    const ControlKindAdapter& kind = AdapterOf(control);
+    const bool passive = kind.Passive();
     // List rows are chosen by the model (a click always raises Click), never by Qt itself.
-    const bool listViewport =
-        control.Kind() == ControlKind::ListBox && &widget != WidgetOf(control);
+    const bool listViewport = kind.ModelChoosesRows() && &widget != WidgetOf(control);
     switch (event.type()) {
         case QEvent::MouseMove:
             if (control.MouseMove) {
@@ -125,16 +111,16 @@ bool ControlInput::FilterMouse(forms::Control& control, QWidget& widget, QMouseE
                 actions_.DeliverNow(control.DblClick);
             }
             // Qt would treat the second press of a list as a new selection.
-            return passive || IsListKind(control);
+            return passive || kind.IsList();
         default:
             return false;
     }
 }
 
 bool ControlInput::FilterPress(forms::Control& control, QWidget& widget, QMouseEvent& event) {
-    const bool passive = IsPassive(control);
-    const bool listViewport =
-        control.Kind() == ControlKind::ListBox && &widget != WidgetOf(control);
+    const ControlKindAdapter& kind = AdapterOf(control);
+    const bool passive = kind.Passive();
+    const bool listViewport = kind.ModelChoosesRows() && &widget != WidgetOf(control);
     forms::MouseButton button{};
     if (!ToModelButton(event.button(), button)) {
         return passive || listViewport;
@@ -232,10 +218,7 @@ void ControlInput::OnFocusChanged(QWidget* now) {
 }
 
 forms::TextBox* ControlInput::VisiblePromptOf(const forms::Control& control) {
-    if (control.Kind() != ControlKind::TextBox) {
-        return nullptr;
-    }
-    forms::TextBox* prompt = static_cast<const forms::TextBox&>(control).Prompt;
+    forms::TextBox* prompt = AdapterOf(control).PromptOf(control);
     return prompt != nullptr && prompt->Visible() ? prompt : nullptr;
 }
 

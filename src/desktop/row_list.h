@@ -56,6 +56,9 @@ class RowList : public QListView {
     bool IsRowSelected(int row) const;
     QRect visualRowRect(int row) const { return visualRect(model_->index(row)); }
     void ScrollToRow(int row) { scrollTo(model_->index(row)); }
+    // Whether the rows were left out while the list was hidden: showing it builds them.
+    bool RowsLeftOut() const { return rowsLeftOut_; }
+    void SetRowsLeftOut(bool leftOut) { rowsLeftOut_ = leftOut; }
 
   signals:
     // The selection changed, by the keyboard, the mouse or the program.
@@ -70,6 +73,7 @@ class RowList : public QListView {
 
   private:
     RowModel* model_;
+    bool rowsLeftOut_ = false;
 };
 
 }  // namespace zemorix::desktop

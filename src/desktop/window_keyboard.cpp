@@ -11,12 +11,12 @@
 #include <QWebEnginePage>
 #include <algorithm>
 
+#include "desktop/control_kinds.h"
 #include "desktop/find_bar.h"
 #include "desktop/page_menu.h"
 #include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
-#include "forms/combo_box.h"
 #include "forms/tab_order.h"
 #include "forms/window.h"
 
@@ -37,8 +37,7 @@ QList<QKeySequence> Keys(std::initializer_list<const char*> portable) {
 
 // A text box, or a combo box whose text the user may type.
 bool IsEntry(const forms::Control& control) {
-    return control.Kind() == forms::ControlKind::TextBox ||
-           dynamic_cast<const forms::ComboBox*>(&control) != nullptr;
+    return AdapterOf(control).TakesTyping(control);
 }
 
 }  // namespace
@@ -143,7 +142,7 @@ void WindowKeyboard::Attach() {
 std::vector<forms::Control*> WindowKeyboard::NavigationEntries() const {
     std::vector<forms::Control*> entries;
     for (forms::Control* control : view_.Window().Controls()) {
-        if (control->Kind() == forms::ControlKind::Label && forms::ActsAsButton(*control)) {
+        if (AdapterOf(*control).IsCaptionButton(*control)) {
             entries.push_back(control);
         }
     }

@@ -186,7 +186,8 @@ bool WindowView::PutOffRows(forms::Control& control, QWidget& widget, forms::Pro
         std::find(rowsPutOff_.begin(), rowsPutOff_.end(), &control) != rowsPutOff_.end();
     if (property == forms::Property::Visible) {
         // Hidden or shown at once; the rows of a list shown again come with the others.
-        if (!boundary_.ModelRunning() || !control.Drawn() || (!waiting && !RowsLeftOut(widget))) {
+        if (!boundary_.ModelRunning() || !control.Drawn() ||
+            (!waiting && !static_cast<RowList&>(widget).RowsLeftOut())) {
             return false;
         }
         if (!waiting) {
@@ -250,12 +251,9 @@ void WindowView::MirrorPutOffRows() {
 }
 
 forms::TextBox* WindowView::EntryPromptedBy(const forms::Control& control) const {
-    if (control.Kind() != forms::ControlKind::TextBox) {
-        return nullptr;
-    }
     for (forms::Control* other : window_.Controls()) {
-        if (other->Kind() == forms::ControlKind::TextBox &&
-            static_cast<forms::TextBox*>(other)->Prompt == &control) {
+        // Only an entry has a prompt.
+        if (AdapterOf(*other).PromptOf(*other) == &control) {
             return static_cast<forms::TextBox*>(other);
         }
     }

@@ -1,4 +1,4 @@
-#include "desktop/key_codes.h"
+#include "desktop/input_translation.h"
 
 #include <QKeyEvent>
 
