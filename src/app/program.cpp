@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/command_catalogue.h"
 #include "app/shortcut_page.h"
 #include "app/user_guide.h"
 
@@ -16,13 +17,11 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
              {[this]() -> const std::vector<history::Place>& { return navigator_.Recent(); },
               [this](size_t index) { navigator_.RemoveRecent(index); }}),
       form6_("Form6", desktop, form1_, "收藏夹",
-             "还没有收藏。打开疾病、药品或文章后按 Ctrl+D 收藏。",
+             "还没有收藏。打开疾病、药品或文章后按 " +
+                 CommandNamed(command::kFavourite).keys.front() + " 收藏。",
              {[this]() -> const std::vector<history::Place>& { return navigator_.Favourites(); },
               [this](size_t index) { navigator_.RemoveFavourite(index); }}),
-      form8_("Form8", desktop, form1_, "快捷键一览",
-             [this] {
-                 return ShortcutPage({&form1_, &form2_});
-             }),
+      form8_("Form8", desktop, form1_, "快捷键一览", [this] { return ShortcutPage(); }),
       form9_("Form9", desktop, form1_, "使用说明", [] { return UserGuidePage(); }),
       drug_(form1_, imageFolder) {
     disease_.Bind();
@@ -40,13 +39,12 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     for (forms::Window* window :
          {static_cast<forms::Window*>(&form1_), static_cast<forms::Window*>(&form2_)}) {
         window->Shortcuts.push_back(
-            {"Ctrl+R", "处方配伍检查", [this] { OpenPrescriptionCheck(); }});
+            ShortcutFor(command::kPrescriptionCheck, [this] { OpenPrescriptionCheck(); }));
     }
     form2_.Label4.Click = [this] { OpenPrescriptionCheck(); };
     // F1: every key of the program; Shift+F1: the user's guide; each in a window of its own.
-    form1_.Shortcuts.push_back({"F1", "快捷键一览", [this] { OpenPage(form8_); }});
-    form1_.Shortcuts.push_back({"Shift+F1", "使用说明：怎样查询、导入本单位的数据、数据存放在哪里",
-                                [this] { OpenPage(form9_); }});
+    form1_.Shortcuts.push_back(ShortcutFor(command::kKeyList, [this] { OpenPage(form8_); }));
+    form1_.Shortcuts.push_back(ShortcutFor(command::kGuide, [this] { OpenPage(form9_); }));
     AddHistoryCommands();
 }
 
@@ -60,16 +58,13 @@ void Program::AddHistoryCommands() {
                                            form1_.ShowSecondary(form1_.Label6, form3_);
                                        }
                                    }});
+    form1_.Shortcuts.push_back(ShortcutFor(command::kBack, [this] { navigator_.Back(); }));
+    form1_.Shortcuts.push_back(ShortcutFor(command::kForward, [this] { navigator_.Forward(); }));
+    form1_.Shortcuts.push_back(ShortcutFor(command::kRecent, [this] { OpenPlaceList(form5_); }));
+    form1_.Shortcuts.push_back(ShortcutFor(
+        command::kFavourite, [this] { form1_.SetStatus(navigator_.ToggleFavourite()); }));
     form1_.Shortcuts.push_back(
-        {"Alt+Left", "后退：回到上一个浏览的页面", [this] { navigator_.Back(); }});
-    form1_.Shortcuts.push_back(
-        {"Alt+Right", "前进：回到后退前的页面", [this] { navigator_.Forward(); }});
-    form1_.Shortcuts.push_back(
-        {"Ctrl+H", "最近浏览：最近打开的 100 个页面", [this] { OpenPlaceList(form5_); }});
-    form1_.Shortcuts.push_back({"Ctrl+D", "收藏或取消收藏当前的疾病、药品或文章",
-                                [this] { form1_.SetStatus(navigator_.ToggleFavourite()); }});
-    form1_.Shortcuts.push_back(
-        {"Ctrl+Shift+D", "收藏夹：打开收藏的页面", [this] { OpenPlaceList(form6_); }});
+        ShortcutFor(command::kFavourites, [this] { OpenPlaceList(form6_); }));
 }
 
 void Program::OpenPlaceList(history::PlaceListWindow& list) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "app/command_catalogue.h"
 #include "desktop/artwork.h"
 #include "desktop/window_keyboard.h"
 
@@ -30,7 +31,11 @@ void AddAll(QMenu& menu, const std::vector<WindowKeyboard::MenuCommand>& command
 }  // namespace
 
 QStringList CommandMenu::OpeningKeys() {
-    return {QStringLiteral("F10"), QStringLiteral("Alt+M")};
+    QStringList keys;
+    for (const std::string& key : app::CommandNamed(app::command::kOpenMenu).keys) {
+        keys.push_back(QString::fromStdString(key));
+    }
+    return keys;
 }
 
 CommandMenu::CommandMenu(QWidget& banner, WindowKeyboard& keyboard)
@@ -69,7 +74,8 @@ void CommandMenu::Fill() {
         menu_->addSeparator();
     }
     for (const Entry& entry : entries_) {
-        QObject::connect(menu_->addAction(entry.first), &QAction::triggered, menu_,
+        const QString title = QString::fromStdString(app::CommandNamed(entry.first).title);
+        QObject::connect(menu_->addAction(title), &QAction::triggered, menu_,
                          [run = entry.second] { QTimer::singleShot(0, run); });
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QToolButton>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,9 @@ class CommandMenu : public QToolButton {
 
     // Opens the menu under the button, filled afresh.
     void Open();
-    // Entries without a key, listed last: the data's commands ("导入数据…", "关于").
-    using Entry = std::pair<QString, std::function<void()>>;
+    // Entries without a key, listed last by their commands' names: the data's commands
+    // (import, about).
+    using Entry = std::pair<std::string_view, std::function<void()>>;
     void SetEntries(std::vector<Entry> entries) { entries_ = std::move(entries); }
     QMenu& Menu() const { return *menu_; }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/command_catalogue.h"
 #include "app/data_import.h"
 #include "desktop/import_dialog.h"
 #include "store/medical_databases.h"
@@ -202,16 +203,14 @@ void DesktopSession::ReopenData() {
 void DesktopSession::AddMainWindowCommands() {
     WindowKeyboard& keyboard = view_->Keyboard();
     printer_ = std::make_unique<PagePrinter>(*view_, *view_->WebBrowser(), program_->Form1());
-    keyboard.AddCommand({QStringLiteral("Ctrl+P")}, QStringLiteral("打印页面…"),
-                        [this] { printer_->Print(); });
-    keyboard.AddCommand({QStringLiteral("Ctrl+Shift+S")}, QStringLiteral("将页面另存为 PDF…"),
-                        [this] { printer_->SaveAsPdf(); });
+    keyboard.Bind(app::command::kPrint, [this] { printer_->Print(); });
+    keyboard.Bind(app::command::kSavePdf, [this] { printer_->SaveAsPdf(); });
     menu_ = new CommandMenu(*view_->WidgetOf(program_->Form1().Picture1), keyboard);
-    menu_->SetEntries({{QStringLiteral("导入数据…"), [this] { OpenImport(); }},
-                       {QStringLiteral("恢复上一版数据"), [this] { RestorePrevious(); }},
-                       {QStringLiteral("关于"), [this] { ShowAbout(); }}});
+    menu_->SetEntries({{app::command::kImport, [this] { OpenImport(); }},
+                       {app::command::kRestore, [this] { RestorePrevious(); }},
+                       {app::command::kAbout, [this] { ShowAbout(); }}});
     view_->KeepOnTop(*menu_);
-    keyboard.AddCommand(CommandMenu::OpeningKeys(), {}, [this] { menu_->Open(); });
+    keyboard.Bind(app::command::kOpenMenu, [this] { menu_->Open(); });
 }
 
 void DesktopSession::Show() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/command_catalogue.h"
 #include "desktop/window_view.h"
 
 namespace zemorix::desktop {
@@ -29,17 +30,17 @@ bool HistoryButtons::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (static_cast<QMouseEvent*>(event)->button()) {
         case Qt::BackButton:
-            return Run("Alt+Left");
+            return Run(app::command::kBack);
         case Qt::ForwardButton:
-            return Run("Alt+Right");
+            return Run(app::command::kForward);
         default:
             return false;
     }
 }
 
-bool HistoryButtons::Run(const char* keys) {
+bool HistoryButtons::Run(std::string_view name) {
     for (const forms::Shortcut& shortcut : view_.Window().Shortcuts) {
-        if (shortcut.keys == keys) {
+        if (shortcut.name == name) {
             const std::function<void()> action = shortcut.action;
             actions_.DeliverNow(action);
             return true;

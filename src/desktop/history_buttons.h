@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string_view>
 
 #include "desktop/user_actions.h"
 
@@ -9,7 +10,7 @@ namespace zemorix::desktop {
 class WindowView;
 
 // The mouse's back and forward buttons anywhere over a window (the page included) run the
-// window's own commands of Alt+Left and Alt+Right, as those keys do.
+// window's own commands "back" and "forward", as their keys do.
 class HistoryButtons : public QObject {
   public:
     HistoryButtons(WindowView& view, UserActions& actions);
@@ -21,8 +22,8 @@ class HistoryButtons : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Runs the window's command of `keys`; false when the window has none.
-    bool Run(const char* keys);
+    // Runs the window's command named `name`; false when the window has none.
+    bool Run(std::string_view name);
 
     WindowView& view_;
     UserActions& actions_;

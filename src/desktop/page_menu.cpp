@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QWebEnginePage>
 
+#include "app/command_catalogue.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_keyboard.h"
 
@@ -25,27 +26,29 @@ void PageMenu::Open(QPoint globalPosition) {
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(11);
     menu->setFont(font);
-    auto add = [menu](const QString& title, const QString& keys, auto&& run) {
+    auto add = [menu](const QString& title, std::string_view command, auto&& run) {
         QAction* action = menu->addAction(title);
-        action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
+        action->setShortcut(
+            QKeySequence(QString::fromStdString(app::CommandNamed(command).keys.front()),
+                         QKeySequence::PortableText));
         action->setShortcutVisibleInContextMenu(true);
         QObject::connect(action, &QAction::triggered, menu, run);
         return action;
     };
     QWebEnginePage* page = page_.page();
-    add(QStringLiteral("复制"), QStringLiteral("Ctrl+C"), [page] {
+    add(QStringLiteral("复制"), app::command::kCopy, [page] {
         page->triggerAction(QWebEnginePage::Copy);
     })->setEnabled(page->hasSelection());
-    add(QStringLiteral("全选"), QStringLiteral("Ctrl+A"),
+    add(QStringLiteral("全选"), app::command::kSelectAll,
         [page] { page->triggerAction(QWebEnginePage::SelectAll); });
-    add(QStringLiteral("查找"), QStringLiteral("Ctrl+F"), [this] { keyboard_.OpenFindBar(); });
-    // Printing is the main window's: listed where the window has its keys.
-    for (const auto& [keys, title] :
-         {std::pair{QStringLiteral("Ctrl+P"), QStringLiteral("打印")},
-          std::pair{QStringLiteral("Ctrl+Shift+S"), QStringLiteral("另存为 PDF")}}) {
-        for (const WindowKeyboard::MenuCommand& command : keyboard_.ViewCommands()) {
-            if (QKeySequence(command.keys) == QKeySequence(keys, QKeySequence::PortableText)) {
-                add(title, keys, command.run);
+    add(QStringLiteral("查找"), app::command::kFind, [this] { keyboard_.OpenFindBar(); });
+    // Printing is the main window's: listed where the window has bound it.
+    for (const auto& [command, title] :
+         {std::pair{app::command::kPrint, QStringLiteral("打印")},
+          std::pair{app::command::kSavePdf, QStringLiteral("另存为 PDF")}}) {
+        for (const WindowKeyboard::MenuCommand& bound : keyboard_.ViewCommands()) {
+            if (bound.name == command) {
+                add(title, command, bound.run);
             }
         }
     }

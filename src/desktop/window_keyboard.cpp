@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <algorithm>
 
+#include "app/command_catalogue.h"
 #include "desktop/control_kinds.h"
 #include "desktop/find_bar.h"
 #include "desktop/page_menu.h"
@@ -23,14 +24,14 @@
 namespace zemorix::desktop {
 namespace {
 
-QList<QKeySequence> Keys(QKeySequence::StandardKey key) {
-    return QKeySequence::keyBindings(key);
+QKeySequence Key(const std::string& portable) {
+    return QKeySequence(QString::fromStdString(portable), QKeySequence::PortableText);
 }
 
-QList<QKeySequence> Keys(std::initializer_list<const char*> portable) {
+QList<QKeySequence> Keys(std::initializer_list<std::string> portable) {
     QList<QKeySequence> keys;
-    for (const char* text : portable) {
-        keys.push_back(QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText));
+    for (const std::string& text : portable) {
+        keys.push_back(Key(text));
     }
     return keys;
 }
@@ -61,23 +62,25 @@ void WindowKeyboard::Add(QList<QKeySequence> keys, std::function<void()> action)
     commands_.push_back({std::move(keys), std::move(action)});
 }
 
-void WindowKeyboard::AddCommand(const QStringList& keys, const QString& title,
-                                std::function<void()> action) {
-    QList<QKeySequence> sequences;
-    for (const QString& key : keys) {
-        sequences.push_back(QKeySequence(key, QKeySequence::PortableText));
+void WindowKeyboard::Bind(std::string_view name, std::function<void()> action) {
+    const app::CommandRecord& record = app::CommandNamed(name);
+    QList<QKeySequence> keys;
+    for (const std::vector<std::string>* list : {&record.keys, &record.alsoKeys}) {
+        for (const std::string& key : *list) {
+            keys.push_back(Key(key));
+        }
     }
-    if (!title.isEmpty() && !sequences.isEmpty()) {
-        viewCommands_.push_back(
-            {sequences.constFirst().toString(QKeySequence::NativeText), title, action});
+    if (!record.title.empty() && !keys.isEmpty()) {
+        viewCommands_.push_back({record.name, keys.constFirst().toString(QKeySequence::NativeText),
+                                 QString::fromStdString(record.title), action});
     }
-    Add(std::move(sequences), std::move(action));
+    Add(std::move(keys), std::move(action));
 }
 
 std::vector<WindowKeyboard::MenuCommand> WindowKeyboard::ModelCommands() const {
     std::vector<MenuCommand> listed;
     for (const forms::Shortcut& shortcut : view_.Window().Shortcuts) {
-        listed.push_back({QString::fromStdString(shortcut.keys),
+        listed.push_back({shortcut.name, QString::fromStdString(shortcut.keys),
                           QString::fromStdString(shortcut.title),
                           [this, action = shortcut.action] { actions_.DeliverNow(action); }});
     }
@@ -86,7 +89,9 @@ std::vector<WindowKeyboard::MenuCommand> WindowKeyboard::ModelCommands() const {
 
 void WindowKeyboard::Attach() {
     navigation_ = NavigationEntries();
-    for (size_t i = 0; i < navigation_.size() && i < 9; ++i) {
+    const std::vector<std::string>& entryKeys =
+        app::CommandNamed(app::command::kNavigationEntry).keys;
+    for (size_t i = 0; i < navigation_.size() && i < entryKeys.size(); ++i) {
         forms::Control* entry = navigation_[i];
         Add({AccessKeyOf(*entry)},
             [this, entry] { actions_.DeliverNow([entry] { entry->UserClick(); }); });
@@ -96,34 +101,25 @@ void WindowKeyboard::Attach() {
         Add(Keys({shortcut.keys.c_str()}),
             [this, action = shortcut.action] { actions_.DeliverNow(action); });
     }
-    Add(Keys({"Ctrl+L", "Ctrl+K"}), [this] { FocusSearchEntry(); });
+    Bind(app::command::kFocusSearch, [this] { FocusSearchEntry(); });
     if (view_.WebBrowser() != nullptr) {
         findBar_ = new FindBar(&view_);
         connect(findBar_, &FindBar::FindRequested, this,
                 [this](const QString& text, bool backward) { Find(text, backward); });
         connect(findBar_, &FindBar::Closed, this, [this] { CloseFindBar(); });
         view_.WebBrowser()->installEventFilter(this);
-        Add(Keys(QKeySequence::Find), [this] { OpenFindBar(); });
-        Add(Keys(QKeySequence::FindNext), [this] { FindAgain(false); });
-        Add(Keys(QKeySequence::FindPrevious), [this] { FindAgain(true); });
-        Add(Keys(QKeySequence::ZoomIn) + Keys({"Ctrl+="}), [this] { ZoomBy(1); });
-        Add(Keys(QKeySequence::ZoomOut), [this] { ZoomBy(-1); });
-        Add(Keys({"Ctrl+0"}), [this] { ResetZoom(); });
-        // Listed in the menu by their first keys.
-        viewCommands_.push_back(
-            {QStringLiteral("Ctrl+F"), QStringLiteral("在页面中查找"), [this] { OpenFindBar(); }});
-        viewCommands_.push_back(
-            {QStringLiteral("Ctrl++"), QStringLiteral("放大页面"), [this] { ZoomBy(1); }});
-        viewCommands_.push_back(
-            {QStringLiteral("Ctrl+-"), QStringLiteral("缩小页面"), [this] { ZoomBy(-1); }});
-        viewCommands_.push_back({QStringLiteral("Ctrl+0"), QStringLiteral("恢复页面原始大小"),
-                                 [this] { ResetZoom(); }});
-        Add(Keys(QKeySequence::Copy), [this] { Copy(); });
-        Add(Keys(QKeySequence::SelectAll), [this] { SelectAll(); });
+        Bind(app::command::kFind, [this] { OpenFindBar(); });
+        Bind(app::command::kFindNext, [this] { FindAgain(false); });
+        Bind(app::command::kFindPrevious, [this] { FindAgain(true); });
+        Bind(app::command::kZoomIn, [this] { ZoomBy(1); });
+        Bind(app::command::kZoomOut, [this] { ZoomBy(-1); });
+        Bind(app::command::kResetZoom, [this] { ResetZoom(); });
+        Bind(app::command::kCopy, [this] { Copy(); });
+        Bind(app::command::kSelectAll, [this] { SelectAll(); });
         // The same commands at a right click on the page.
         new PageMenu(*view_.WebBrowser(), *this);
     }
-    Add(Keys(QKeySequence::Quit), [] {
+    Bind(app::command::kQuit, [] {
         for (QWidget* topLevel : QApplication::topLevelWidgets()) {
             auto* window = qobject_cast<WindowView*>(topLevel);
             if (window != nullptr && window->Role() == WindowRole::Main && window->isVisible()) {
@@ -132,7 +128,7 @@ void WindowKeyboard::Attach() {
         }
     });
     if (view_.Role() == WindowRole::Dialog) {
-        Add(Keys({"Esc"}) + Keys(QKeySequence::Close), [this] { view_.close(); });
+        Bind(app::command::kCloseWindow, [this] { view_.close(); });
     }
     // A command's key goes to the command even where the focused widget has a use of its own
     // for it (a line edit's Ctrl+K): it is never typed, nor a key for the model.
@@ -151,10 +147,13 @@ std::vector<forms::Control*> WindowKeyboard::NavigationEntries() const {
 
 QKeySequence WindowKeyboard::AccessKeyOf(const forms::Control& control) const {
     const auto at = std::find(navigation_.begin(), navigation_.end(), &control);
-    if (at == navigation_.end() || at - navigation_.begin() >= 9) {
+    const std::vector<std::string>& entryKeys =
+        app::CommandNamed(app::command::kNavigationEntry).keys;
+    const auto index = static_cast<size_t>(at - navigation_.begin());
+    if (at == navigation_.end() || index >= entryKeys.size()) {
         return {};
     }
-    return QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + (at - navigation_.begin())));
+    return Key(entryKeys[index]);
 }
 
 QString WindowKeyboard::ToolTipWithKey(const forms::Control& control, const QString& text) const {

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/user_actions.h"
@@ -20,20 +22,11 @@ class FindBar;
 class WindowView;
 
 // The keyboard commands of a window view, the view's own: they act on the view (find in the
-// page, zoom, focus the search entry, quit) or do what a click does (the navigation entries),
-// and never reach the model's key handlers. The keys:
-// - Alt+1 ... Alt+9: the window's navigation entries (its link labels), left to right; each
-//   entry's tool tip names its key;
-// - Ctrl+L, Ctrl+K: the focus to the search entry (the window's first text entry), its text
-//   selected;
-// - Find (Ctrl+F): the find bar over the page; Find next / previous (F3, Shift+F3);
-// - Zoom in (Ctrl++, Ctrl+=), zoom out (Ctrl+-), Ctrl+0: the page's zoom;
-// - Copy (Ctrl+C): an entry's selection, a list's chosen row, else the page's selection;
-//   Select all (Ctrl+A): an entry's text, else the whole page;
-// - the window's own commands (forms::Window::Shortcuts), run as a click is;
-// - Quit (Ctrl+Q): the program ends as when its main window is closed;
-// - Escape, Close (Ctrl+W): a dialog closes;
-// - what the program adds (AddCommand): printing, the menu.
+// page, zoom, focus the search entry, quit) or do what a click does (the navigation entries,
+// left to right, each entry's tool tip naming its key), and never reach the model's key
+// handlers; the window's own commands (forms::Window::Shortcuts) run in the model as a click
+// does; a dialog closes. Each is bound by its name, its keys taken from its record
+// (app/command_catalogue.cpp), as is what the program adds (printing, the menu).
 class WindowKeyboard : public QObject {
     Q_OBJECT
   public:
@@ -45,15 +38,16 @@ class WindowKeyboard : public QObject {
     // Sets up the commands once the view has its widgets.
     void Attach();
 
-    // A command as a menu lists it: its keys as the keyboard names them, what it does.
+    // A command as a menu lists it: its name, its keys as the keyboard names them, what it does.
     struct MenuCommand {
+        std::string name;
         QString keys;
         QString title;
         std::function<void()> run;
     };
-    // Adds a command of the view's own reached by `keys` (portable text, "Ctrl+P"); with a
-    // title it is listed in the menu.
-    void AddCommand(const QStringList& keys, const QString& title, std::function<void()> action);
+    // Binds the command named `name` to `action`: its keys, shown or not, run it, and it is
+    // listed in the menu if its record gives it a title.
+    void Bind(std::string_view name, std::function<void()> action);
     // The window's own commands as a menu lists them (forms::Window::Shortcuts, as the window
     // holds them now), each run in the model as its keys run it.
     std::vector<MenuCommand> ModelCommands() const;

@@ -42,6 +42,7 @@ struct Desktop {
 // A command of a window reached by a key, beside its controls: `keys` as the keyboard names it
 // ("Ctrl+R"), `title` what it does, in the user's words.
 struct Shortcut {
+    std::string name;  // how the program refers to it (the mouse's back button: "back")
     std::string keys;
     std::string title;
     std::function<void()> action;

@@ -68,7 +68,7 @@ TEST_F(CommandMenuTest, ListsTheWindowsCommandsFromItsListThenTheDesktopsWithThe
 
     // A command the window gains is listed the next time, and runs in the model when chosen.
     int ran = 0;
-    Form().Shortcuts.push_back({"Ctrl+Alt+T", "新命令", [&ran] { ++ran; }});
+    Form().Shortcuts.push_back({"new-command", "Ctrl+Alt+T", "新命令", [&ran] { ++ran; }});
     Press(Qt::Key_M, Qt::AltModifier);
     ASSERT_TRUE(MenuOpens());
     QAction* added = EntryNamed(QStringLiteral("新命令"));
