@@ -3,6 +3,7 @@
 #include "forms/key_codes.h"
 #include "shell/html_fragments.h"
 #include "shell/palette.h"
+#include "shell/shared_texts.h"
 #include "store/gram_candidates.h"
 #include "store/sql_quote.h"
 
@@ -12,7 +13,6 @@ namespace {
 using store::SqlValue;
 
 constexpr const char* kCaption = "药物配伍禁忌查询";
-constexpr const char* kNoNames = "请输入你要查询的药品名！";
 constexpr const char* kNothingFound = "非常抱歉！本地数据库暂无此信息！请关注更新！";
 
 }  // namespace
@@ -65,7 +65,7 @@ void Form2::Search() {
         AppendPairs(one, two, page);
     }
     if (Text2.Text().empty() && Text3.Text().empty()) {
-        page = kNoNames;
+        page = shell::kNoDrugName;
     }
     if (!Text2.Text().empty()) {
         const std::string has = "medicine_name like'%" + one + "%'";

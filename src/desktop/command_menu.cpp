@@ -7,7 +7,9 @@
 
 #include "app/command_catalogue.h"
 #include "desktop/artwork.h"
+#include "desktop/control_style.h"
 #include "desktop/window_keyboard.h"
+#include "shell/palette.h"
 
 namespace zemorix::desktop {
 namespace {
@@ -17,7 +19,6 @@ constexpr int kHeight = 20;
 // From the banner's right and bottom edges: clear of the picture's name above it.
 constexpr int kRightMargin = 6;
 constexpr int kBottomMargin = 2;
-const QColor kHoverBlue(0, 87, 210);
 
 void AddAll(QMenu& menu, const std::vector<WindowKeyboard::MenuCommand>& commands) {
     for (const WindowKeyboard::MenuCommand& command : commands) {
@@ -98,7 +99,7 @@ void CommandMenu::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (underMouse() || isDown() || menu_->isVisible()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kHoverBlue);
+        painter.setBrush(ToQColor(shell::kHoverBlue));
         painter.drawRoundedRect(QRectF(rect()), 3, 3);
     }
     painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));

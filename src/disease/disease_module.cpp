@@ -21,39 +21,12 @@ void DiseaseModule::Bind() {
 
 void DiseaseModule::Label1_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(shell::kDiseaseModule));
-    f.Combo1.Clear();
-
-    f.Label8.SetCaption("选择疾病科室");
-    f.Label9.SetCaption("疾病列表");
-    f.Label1.SetForeColor(forms::kSysHighlightText);
-
-    f.Text11.SetVisible(true);
-    f.Label2.SetVisible(false);
-    f.Picture8.SetVisible(false);
-
-    f.WidenForModule();
-
-    f.SwitchOffRelatedTerms();
-
-    f.List1.SetVisible(false);
-    f.List3.SetVisible(true);
-    f.List5.SetVisible(true);
-    f.List2.SetVisible(true);
-    for (forms::Control* option : {&f.Option1, &f.Option2, &f.Option3}) {
-        option->SetVisible(false);
-    }
-    f.Label10.SetVisible(true);
-    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-        tab->SetVisible(false);
-    }
-    f.Label10.SetLeft(120);
-    f.Label10.SetTop(1440);
-
-    f.LayOutBesideBrowsingColumn(1800);
-    f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
-
-    f.ShowBrowsingColumn();
+    f.EnterModule({.module = shell::kDiseaseModule,
+                   .choiceCaption = "选择疾病科室",
+                   .listCaption = "疾病列表",
+                   .recordTitle = true,
+                   .pageTop = 1800,
+                   .placeToggle = true});
 
     store::Recordset& rs =
         f.Query().Run(f.Databases().DiseaseConnection, "select * from d_disease_category");

@@ -48,9 +48,7 @@ void ViewAllToggle::ShowFullPage() {
 
     f.Picture8.SetTop(kFullToggleTop);
     f.Label16.SetCaption(shell::kBackToSummary);
-    for (forms::Control* tab : {&f.Option1, &f.Option2, &f.Option3}) {
-        tab->SetVisible(false);
-    }
+    f.SetResultTabsVisible(false);
 
     // Beside the related-terms switch when both share the row; in the symptom module at the
     // page's right edge; elsewhere where it stands.
@@ -106,9 +104,7 @@ void ViewAllToggle::ShowFullDrug() {
         f.ShowHtmlPage(f.WebBrowser1, f.Label2.Caption());
         return;
     }
-    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-        tab->SetVisible(true);
-    }
+    f.SetInsertTabsVisible(true);
     f.Text9.SetText(medicine.Field("name"));
     shell::BuildTitledDrugHeader(f, medicine);
     medicine.Close();
@@ -130,14 +126,12 @@ void ViewAllToggle::ShowFullDrug() {
     f.Text17.SetText(f.Text8.Text());
     f.Text18.SetText(f.Text6.Text());
     f.Text19.SetText(f.Text7.Text());
-    forms::Raise(f.Picture4.Click);
+    forms::Raise(f.InsertTabs().front().picture.Click);
 }
 
 void ViewAllToggle::BackToSummary() {
     shell::Form1& f = form_;
-    for (forms::Control* tab : {&f.Option1, &f.Option2, &f.Option3}) {
-        tab->SetVisible(true);
-    }
+    f.SetResultTabsVisible(true);
     f.Picture8.SetBackColor(forms::kWhite);
     f.Label16.SetForeColor(forms::kSysButtonText);
 
@@ -152,9 +146,7 @@ void ViewAllToggle::BackToSummary() {
     // result tab is selected now: a symptom's search may have selected the disease tab since
     // the drug's page opened, and tabs left on screen would cover the result tabs and show the
     // earlier drug's insert.
-    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-        tab->SetVisible(false);
-    }
+    f.SetInsertTabsVisible(false);
     // The summary is re-run from the list's selection.
     if (f.Option1.Value()) {
         forms::Raise(f.List2.Click);

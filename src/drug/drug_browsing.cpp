@@ -41,38 +41,11 @@ std::string NthCharacter(std::string_view text, int n) {
 
 void DrugModule::Label3_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(shell::kDrugModule));
-    f.Combo1.Clear();
-    f.Text11.SetVisible(true);
-
-    f.Label8.SetCaption("选择药品拼音首字母");
-    f.Label9.SetCaption("药品列表");
-    f.Label3.SetForeColor(forms::kSysHighlightText);
-    f.Label2.SetVisible(false);
-    f.Picture8.SetVisible(false);
-
-    f.WidenForModule();
-
-    f.SwitchOffRelatedTerms();
-
-    f.List1.SetVisible(false);
-    f.List3.SetVisible(true);
-    f.List5.SetVisible(true);
-    f.List2.SetVisible(true);
-    for (forms::Control* hidden :
-         {static_cast<forms::Control*>(&f.Option1), static_cast<forms::Control*>(&f.Option2),
-          static_cast<forms::Control*>(&f.Option3), static_cast<forms::Control*>(&f.Label10)}) {
-        hidden->SetVisible(false);
-    }
-    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-        tab->SetVisible(true);
-    }
-    f.Label10.SetLeft(120);
-    f.Label10.SetTop(1440);
-
-    f.LayOutBesideBrowsingColumn(1800);
-
-    f.ShowBrowsingColumn();
+    f.EnterModule({.module = shell::kDrugModule,
+                   .choiceCaption = "选择药品拼音首字母",
+                   .listCaption = "药品列表",
+                   .insertTabs = true,
+                   .pageTop = 1800});
 
     for (const char initial : kInitials) {
         f.Combo1.AddItem("以字母" + std::string(1, initial) + "开头药品");

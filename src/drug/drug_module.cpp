@@ -26,16 +26,11 @@ void DrugModule::Bind() {
             drugs.InitialListCurrent() ? InitialListFromCopy("") : InitialListText("")};
     });
     // A tab's caption label does exactly what the picture under it does.
-    const std::pair<InsertTab, std::pair<forms::Control*, forms::Control*>> tabs[] = {
-        {InsertTab::BasicInformation, {&f.Picture4, &f.Label12}},
-        {InsertTab::Indications, {&f.Picture5, &f.Label13}},
-        {InsertTab::Precautions, {&f.Picture6, &f.Label14}},
-        {InsertTab::CommonQuestions, {&f.Picture7, &f.Label15}},
-    };
-    for (const auto& [tab, controls] : tabs) {
-        // Captured by value under its own name: clang 14 cannot capture a structured binding.
-        controls.first->Click = [this, shown = tab] { ShowTab(shown); };
-        controls.second->Click = [this, shown = tab] { ShowTab(shown); };
+    const auto tabs = f.InsertTabs();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const auto shown = static_cast<InsertTab>(i);
+        tabs[i].picture.Click = [this, shown] { ShowTab(shown); };
+        tabs[i].label.Click = [this, shown] { ShowTab(shown); };
     }
 }
 

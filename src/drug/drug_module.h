@@ -10,7 +10,7 @@ class Form1;
 
 namespace zemorix::drug {
 
-// The package-insert tabs, in the order of their pictures Picture4 … Picture7.
+// The package-insert tabs, in the order of the window's insert tabs (shell::Form1::InsertTabs).
 enum class InsertTab { BasicInformation, Indications, Precautions, CommonQuestions };
 
 // The drug module of the main window: entering it through the navigation bar, choosing a

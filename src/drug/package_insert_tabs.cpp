@@ -17,14 +17,10 @@ namespace zemorix::drug {
 
 void DrugModule::SetTabColours(InsertTab shown) {
     shell::Form1& f = form_;
-    const std::pair<InsertTab, forms::Control*> pictures[] = {
-        {InsertTab::BasicInformation, &f.Picture4},
-        {InsertTab::Indications, &f.Picture5},
-        {InsertTab::Precautions, &f.Picture6},
-        {InsertTab::CommonQuestions, &f.Picture7},
-    };
-    for (const auto& [tab, picture] : pictures) {
-        picture->SetBackColor(tab == shown ? shell::kHoverBlue : shell::kBannerBlue);
+    const auto tabs = f.InsertTabs();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        tabs[i].picture.SetBackColor(static_cast<InsertTab>(i) == shown ? shell::kHoverBlue
+                                                                        : shell::kBannerBlue);
     }
 }
 

@@ -13,31 +13,17 @@ namespace {
 
 using shell::Form1;
 
-constexpr std::array<const char*, 4> kInsertTabNames = {"基本信息", "适应症与用法用药",
-                                                        "禁忌与注意事项", "常见问题"};
 constexpr const char* kFormat = "place1";
-
-std::array<const forms::PictureBox*, 4> InsertTabs(const Form1& f) {
-    return {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7};
-}
 
 // The package-insert tab on show: the one lit, while the tabs are shown.
 int ShownInsertTab(const Form1& f) {
-    const auto tabs = InsertTabs(f);
+    const auto tabs = f.InsertTabPictures();
     for (size_t i = 0; i < tabs.size(); ++i) {
         if (tabs[i]->Visible() && tabs[i]->BackColor() == shell::kHoverBlue) {
             return static_cast<int>(i);
         }
     }
     return -1;
-}
-
-std::array<const forms::OptionButton*, 3> ResultTabs(const Form1& f) {
-    return {&f.Option1, &f.Option2, &f.Option3};
-}
-
-std::array<const forms::ListBox*, 3> ResultLists(const Form1& f) {
-    return {&f.List2, &f.List3, &f.List5};
 }
 
 std::string RowText(const forms::ListBox& list) {
@@ -48,13 +34,12 @@ std::string RowText(const forms::ListBox& list) {
 // The keyword, its result tab and row, and the full page or the summary.
 void CaptureSearch(const Form1& f, Place& place) {
     place.key = f.Text10.Text();
-    const auto tabs = ResultTabs(f);
-    const auto lists = ResultLists(f);
+    const auto tabs = f.ResultTabs();
     for (size_t i = 0; i < tabs.size(); ++i) {
-        if (tabs[i]->Value()) {
+        if (tabs[i].tab.Value()) {
             place.resultTab = static_cast<int>(i) + 1;
-            place.resultRow = lists[i]->ListIndex();
-            place.result = RowText(*lists[i]);
+            place.resultRow = tabs[i].list.ListIndex();
+            place.result = RowText(tabs[i].list);
         }
     }
     place.fullPage = f.Picture8.Visible() && f.Label16.Caption() == shell::kBackToSummary;
@@ -90,22 +75,21 @@ void ChooseInsertTab(Form1& f, int tab) {
     if (tab < 0 || tab > 3 || ShownInsertTab(f) == tab) {
         return;
     }
-    forms::PictureBox* pictures[] = {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7};
-    if (pictures[tab]->Visible()) {
-        pictures[tab]->UserClick();
+    forms::PictureBox& picture = f.InsertTabs()[static_cast<size_t>(tab)].picture;
+    if (picture.Visible()) {
+        picture.UserClick();
     }
 }
 
 // The result tab, its row, the full page and the insert tab, once the search has run.
 void ReplayResults(Form1& f, const Place& place) {
-    forms::OptionButton* tabs[] = {&f.Option1, &f.Option2, &f.Option3};
-    forms::ListBox* lists[] = {&f.List2, &f.List3, &f.List5};
     if (place.resultTab >= 1 && place.resultTab <= 3) {
-        forms::OptionButton& tab = *tabs[place.resultTab - 1];
+        const Form1::ResultTab chosen = f.ResultTabs()[static_cast<size_t>(place.resultTab - 1)];
+        forms::OptionButton& tab = chosen.tab;
         if (!tab.Value() && tab.Visible() && tab.Enabled()) {
             tab.UserClick();
         }
-        forms::ListBox& list = *lists[place.resultTab - 1];
+        forms::ListBox& list = chosen.list;
         const int row = RowOf(list, place.resultRow, place.result);
         if (tab.Value() && row >= 0 && row != list.ListIndex()) {
             Choose(list, row);
@@ -224,11 +208,10 @@ void Replay(shell::Form1& f, const Place& place, const std::string& entry) {
         ReplayResults(f, place);
         return;
     }
-    forms::Label* entries[] = {nullptr, &f.Label1, &f.Label3, &f.Label7};
     if (place.module < shell::kDiseaseModule || place.module > shell::kSymptomModule) {
         return;
     }
-    entries[place.module]->UserClick();
+    f.ModuleEntry(place.module)->UserClick();
     if (place.choice >= 0 && place.choice < f.Combo1.ListCount() &&
         place.choice != f.Combo1.ListIndex()) {
         Choose(f.Combo1, place.choice);
@@ -277,7 +260,8 @@ std::string TitleOf(const Place& place) {
     std::string title =
         subject ? "【" + subject->kind + "】" + subject->name : "【搜索】" + place.key;
     if (place.insertTab >= 0 && place.insertTab < 4) {
-        title += " · " + std::string(kInsertTabNames[static_cast<size_t>(place.insertTab)]);
+        title +=
+            " · " + std::string(Form1::kInsertTabCaptions[static_cast<size_t>(place.insertTab)]);
     }
     if (subject && place.module == shell::kSearchView) {
         title += "（搜索“" + place.key + "”" + (place.fullPage ? "，全文" : "") + "）";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shell/html_fragments.h"
+#include "shell/shared_texts.h"
 #include "store/ascii_case.h"
 #include "store/sql_quote.h"
 
@@ -32,7 +33,7 @@ bool Names(const std::string& recorded, const std::string& drug) {
 
 std::string InteractionCheck::Page(const std::vector<std::string>& drugs) {
     if (drugs.empty()) {
-        return kNoDrugs;
+        return shell::kNoDrugName;  // an empty prescription
     }
     const std::vector<Record>& records = Records();
     // Which records name each drug, as m1 and as m2: a pair is then two look-ups per record.

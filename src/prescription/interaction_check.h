@@ -44,8 +44,6 @@ class InteractionCheck {
     std::optional<std::vector<Insert>> inserts_;
 };
 
-// Shown for an empty prescription.
-inline constexpr const char* kNoDrugs = "请输入你要查询的药品名！";
 // Shown for a pair the database holds no interaction for.
 inline constexpr const char* kNoRecord =
     "本数据库中无此两药的配伍记录。无记录不等于可以合用，请结合临床判断。";

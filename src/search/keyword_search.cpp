@@ -77,23 +77,20 @@ void KeywordSearch::EnterSearchView() {
     for (forms::Control* browsing :
          {static_cast<forms::Control*>(&f.Label8), static_cast<forms::Control*>(&f.Label9),
           static_cast<forms::Control*>(&f.List6), static_cast<forms::Control*>(&f.Combo1),
-          static_cast<forms::Control*>(&f.Label10), static_cast<forms::Control*>(&f.Picture4),
-          static_cast<forms::Control*>(&f.Picture5), static_cast<forms::Control*>(&f.Picture6),
-          static_cast<forms::Control*>(&f.Picture7)}) {
+          static_cast<forms::Control*>(&f.Label10)}) {
         browsing->SetVisible(false);
     }
+    f.SetInsertTabsVisible(false);
 
     f.Label2.SetVisible(true);
     f.Label2.SetTop(4340);
-    for (forms::Control* tab : {&f.Option1, &f.Option2, &f.Option3}) {
-        tab->SetVisible(true);
-    }
+    f.SetResultTabsVisible(true);
     f.Picture8.SetVisible(true);
     f.Picture8.SetTop(4320);
     f.Label16.SetCaption(shell::kViewAll);
 
-    for (forms::ListBox* list : {&f.List2, &f.List3, &f.List5}) {
-        list->SetWidth(f.ScaleWidth() - 240);
+    for (const shell::Form1::ResultTab& tab : f.ResultTabs()) {
+        tab.list.SetWidth(f.ScaleWidth() - 240);
     }
     f.WebBrowser1.SetTop(4680);
     f.WebBrowser1.SetWidth(f.ScaleWidth() - 240);
@@ -104,8 +101,8 @@ void KeywordSearch::EnterSearchView() {
         f.Check1.SetVisible(true);
         if (f.Check1.Value() == 1) {
             const int narrowed = f.ScaleWidth() - f.ListView1.Width() - 360;
-            for (forms::ListBox* list : {&f.List2, &f.List3, &f.List5}) {
-                list->SetWidth(narrowed);
+            for (const shell::Form1::ResultTab& tab : f.ResultTabs()) {
+                tab.list.SetWidth(narrowed);
             }
             f.WebBrowser1.SetWidth(narrowed);
             // Placed from the full width, the view-all button would lie under the panel: it
@@ -202,12 +199,12 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
     if (count > 0) {
         // Opens the first disease (the disease summary).
         f.List2.SetListIndex(0);
-        f.Option1.SetCaption(CountedCaption("相关疾病", count));
+        f.Option1.SetCaption(CountedCaption(shell::Form1::kResultTabCaptions[0], count));
         f.Option1.SetEnabled(true);
     } else {
         f.List2.AddItem(std::string(shell::NoResultLine));
         f.List2.SetListIndex(0);
-        f.Option1.SetCaption(CountedCaption("相关疾病", 0));
+        f.Option1.SetCaption(CountedCaption(shell::Form1::kResultTabCaptions[0], 0));
         f.Option1.SetEnabled(false);
         f.Option1.SetValue(false);
     }
@@ -254,7 +251,7 @@ void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
 
     const int count = f.List3.ListCount();
     if (count > 0) {
-        f.Option2.SetCaption(CountedCaption("相关药品", count));
+        f.Option2.SetCaption(CountedCaption(shell::Form1::kResultTabCaptions[1], count));
         f.Option2.SetEnabled(true);
         if (!f.Option1.Value()) {
             f.Option2.SetValue(true);
@@ -262,7 +259,7 @@ void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
     } else {
         f.List3.AddItem(std::string(shell::NoResultLine));
         f.List4.AddItem(std::string(shell::NoResultLine));
-        f.Option2.SetCaption(CountedCaption("相关药品", 0));
+        f.Option2.SetCaption(CountedCaption(shell::Form1::kResultTabCaptions[1], 0));
         f.Option2.SetEnabled(false);
     }
 }
@@ -305,10 +302,10 @@ void KeywordSearch::SearchArticles(const std::vector<Query>& queries) {
     const int count = f.List5.ListCount();
     if (count == 0) {
         f.List5.AddItem(std::string(shell::NoResultLine));
-        f.Option3.SetCaption(CountedCaption("相关信息", 0));
+        f.Option3.SetCaption(CountedCaption(shell::Form1::kResultTabCaptions[2], 0));
         f.Option3.SetEnabled(false);
     } else {
-        f.Option3.SetCaption(CountedCaption("相关信息", count));
+        f.Option3.SetCaption(CountedCaption(shell::Form1::kResultTabCaptions[2], count));
         f.Option3.SetEnabled(true);
         if (!f.Option1.Enabled() && !f.Option2.Enabled()) {
             // Opens the first article.

@@ -4,6 +4,7 @@
 #include "search/engine_forms.h"
 #include "search/search_text.h"
 #include "shell/form1.h"
+#include "shell/shared_texts.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::search {
@@ -12,7 +13,6 @@ using store::SqlValue;
 
 namespace {
 
-constexpr const char* kSearchPrompt = "请输入疾病名、药品名、或症状搜索";
 constexpr const char* kArticlePrompt = "输入关键字搜索用药信息";
 
 }  // namespace
@@ -172,7 +172,7 @@ void LiveFilter::Text11_GotFocus() {
 void LiveFilter::Text12_Change() {
     shell::Form1& f = form_;
     const bool articles = f.ModuleNumber() == shell::kInformationModule;
-    f.Text11.SetText(articles ? kArticlePrompt : kSearchPrompt);
+    f.Text11.SetText(articles ? kArticlePrompt : shell::kSearchPrompt);
     // The suggestions drop down under the entry, over nothing while there are none; the
     // information module's article list is the module's content and stays.
     f.List1.SetDropsDown(!articles);

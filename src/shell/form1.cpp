@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "shell/shared_texts.h"
 #include "shell/view_all_captions.h"
 #include "shell/web_view_presenter.h"
 
@@ -54,22 +55,22 @@ void Form1::SetUpControls() {
            55 * forms::kTwipsPerPixel, true);
     Image1.Picture = "banner";
     struct Nav {
-        Label& label;
         int left;
         int top;
         const char* caption;
         const char* toolTip;
     };
-    for (const Nav& nav : {Nav{Label1, 240, 270, "疾病", "临床疾病诊断大全"},
-                           Nav{Label3, 936, 270, "药品", "药品说明书大全"},
-                           Nav{Label7, 1632, 277, "症状", "症状查询及用药"},
-                           Nav{Label4, 2328, 270, "信息", "用药指导信息"},
-                           Nav{Label5, 3024, 270, "禁忌", "药品禁忌查询"},
-                           Nav{Label6, 3720, 270, "配伍", "药品配伍查询"}}) {
-        Design(nav.label, nav.left, nav.top, 480, 240, true, kLargeFont);
-        nav.label.SetPointer(forms::MousePointer::Link);
-        SetCaptionAndTip(nav.label, nav.caption, nav.toolTip);
-        nav.label.SetForeColor(forms::kSysHighlightText);
+    constexpr Nav kNavigation[] = {
+        {240, 270, "疾病", "临床疾病诊断大全"}, {936, 270, "药品", "药品说明书大全"},
+        {1632, 277, "症状", "症状查询及用药"},  {2328, 270, "信息", "用药指导信息"},
+        {3024, 270, "禁忌", "药品禁忌查询"},    {3720, 270, "配伍", "药品配伍查询"}};
+    for (size_t i = 0; i < NavigationEntries().size(); ++i) {
+        Label& label = *NavigationEntries()[i];
+        const Nav& nav = kNavigation[i];
+        Design(label, nav.left, nav.top, 480, 240, true, kLargeFont);
+        label.SetPointer(forms::MousePointer::Link);
+        SetCaptionAndTip(label, nav.caption, nav.toolTip);
+        label.SetForeColor(forms::kSysHighlightText);
     }
     // The banner's state slots stand side by side at its right end.
     int slotLeft = 7200;
@@ -81,7 +82,7 @@ void Form1::SetUpControls() {
 
     Design(Text1, 120, 960, 5055, 375, true, kLargeFont);
     Design(Text11, 120, 960, 5055, 375, true, kLargeFont);
-    Text11.SetText("请输入疾病名、药品名、或症状搜索");
+    Text11.SetText(kSearchPrompt);
     Text1.Prompt = &Text11;
     Design(Picture3, 5280, 960, 735, 375, true);
     Design(Label11, 120, 60, 480, 240, true, kLargeFont);
@@ -91,16 +92,12 @@ void Form1::SetUpControls() {
     // outside the information module an empty list covers nothing.
     List1.BringToFront();
     List1.SetDropsDown(true);
-    struct Tab {
-        OptionButton& option;
-        int left;
-        const char* caption;
-    };
-    for (const Tab& tab : {Tab{Option1, 120, "相关疾病"}, Tab{Option2, 2085, "相关药品"},
-                           Tab{Option3, 4050, "相关信息"}}) {
-        Design(tab.option, tab.left, 1440, 1965, 255, true, kSmallFont);
-        SetCaptionAndTip(tab.option, tab.caption);
-        tab.option.SetBackColor(forms::kWhite);
+    constexpr int kResultTabLefts[] = {120, 2085, 4050};
+    for (size_t i = 0; i < ResultTabs().size(); ++i) {
+        OptionButton& option = ResultTabs()[i].tab;
+        Design(option, kResultTabLefts[i], 1440, 1965, 255, true, kSmallFont);
+        SetCaptionAndTip(option, kResultTabCaptions[i]);
+        option.SetBackColor(forms::kWhite);
     }
     Design(Check1, 11520, 1440, 1575, 255, false, kSmallFont);
     SetCaptionAndTip(Check1, "显示相关查询");
@@ -121,26 +118,27 @@ void Form1::SetUpControls() {
     Label10.SetBackColor(forms::kWhite);
 
     struct DrugTab {
-        PictureBox& picture;
-        Label& label;
         int left;
         int top;
         int width;
         int labelWidth;
-        const char* caption;
     };
-    for (const DrugTab& tab :
-         {DrugTab{Picture4, Label12, 4440, 7920, 975, 840, "基本信息"},
-          DrugTab{Picture5, Label13, 2880, 8400, 1815, 1680, "适应症与用法用药"},
-          DrugTab{Picture6, Label14, 1320, 7920, 1620, 1470, "禁忌与注意事项"},
-          DrugTab{Picture7, Label15, 1680, 8400, 975, 840, "常见问题"}}) {
-        Design(tab.picture, tab.left, tab.top, tab.width, 325, false);
-        Design(tab.label, 60, 40, tab.labelWidth, 210, true, kSmallFont);
-        SetCaptionAndTip(tab.label, tab.caption);
+    constexpr DrugTab kDrugTabs[] = {{4440, 7920, 975, 840},
+                                     {2880, 8400, 1815, 1680},
+                                     {1320, 7920, 1620, 1470},
+                                     {1680, 8400, 975, 840}};
+    for (size_t i = 0; i < InsertTabs().size(); ++i) {
+        const InsertTab tab = InsertTabs()[i];
+        Design(tab.picture, kDrugTabs[i].left, kDrugTabs[i].top, kDrugTabs[i].width, 325, false);
+        Design(tab.label, 60, 40, kDrugTabs[i].labelWidth, 210, true, kSmallFont);
+        SetCaptionAndTip(tab.label, kInsertTabCaptions[i]);
     }
     Design(WebBrowser1, 120, 4680, 5895, 2535, true);
-    for (PictureBox* button : {&Picture3, &Picture4, &Picture5, &Picture6, &Picture7, &Picture8}) {
+    for (PictureBox* button : {&Picture3, &Picture8}) {
         button->SetPointer(forms::MousePointer::Link);
+    }
+    for (const InsertTab& tab : InsertTabs()) {
+        tab.picture.SetPointer(forms::MousePointer::Link);
     }
 
     Design(Combo1, 6240, 1800, 3615, 360, false, kLargeFont);
@@ -194,21 +192,22 @@ void Form1::Load() {
     Resize(width, height);
     CenterOnScreen();
 
-    for (PictureBox* picture :
-         {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5, &Picture6, &Picture7}) {
+    for (PictureBox* picture : {&Picture1, &Picture2, &Picture3}) {
         picture->SetBackColor(kBannerBlue);
     }
-    for (Label* label : {&Label11, &Label12, &Label13, &Label14, &Label15}) {
-        label->SetForeColor(forms::kSysHighlightText);
+    Label11.SetForeColor(forms::kSysHighlightText);
+    for (const InsertTab& tab : InsertTabs()) {
+        tab.picture.SetBackColor(kBannerBlue);
+        tab.label.SetForeColor(forms::kSysHighlightText);
     }
 
     // The drug tabs in one row at top 1440, 120 twips apart.
     const int tabTop = 1440;
     int left = 120;
-    for (PictureBox* tab : {&Picture4, &Picture5, &Picture6, &Picture7}) {
-        tab->SetLeft(left);
-        tab->SetTop(tabTop);
-        left += tab->Width() + 120;
+    for (const InsertTab& tab : InsertTabs()) {
+        tab.picture.SetLeft(left);
+        tab.picture.SetTop(tabTop);
+        left += tab.picture.Width() + 120;
     }
 
     List1.SetTop(1440);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,62 @@ class Form1 : public forms::Window, public SharedStore {
     // Text12 read as a number, as the shared handlers read the module number (a `Module`, or
     // any other number a user typed there).
     int ModuleNumber() const;
+
+    // The window's control groups, named here once: every other place asks for them.
+    // The package-insert tabs, left to right: the picture, its caption label, the caption.
+    static constexpr std::array<const char*, 4> kInsertTabCaptions = {
+        "基本信息", "适应症与用法用药", "禁忌与注意事项", "常见问题"};
+    struct InsertTab {
+        PictureBox& picture;
+        Label& label;
+    };
+    std::array<InsertTab, 4> InsertTabs();
+    std::array<const PictureBox*, 4> InsertTabPictures() const;
+    // The result tabs of the search and the list each shows: diseases, drugs, articles.
+    struct ResultTab {
+        OptionButton& tab;
+        ListBox& list;
+    };
+    std::array<ResultTab, 3> ResultTabs();
+    struct ConstResultTab {
+        const OptionButton& tab;
+        const ListBox& list;
+    };
+    std::array<ConstResultTab, 3> ResultTabs() const;
+    static constexpr std::array<const char*, 3> kResultTabCaptions = {"相关疾病", "相关药品",
+                                                                      "相关信息"};
+    void SetInsertTabsVisible(bool visible);
+    void SetResultTabsVisible(bool visible);
+    // The navigation entries, left to right: the three modules with a browsing column, the
+    // information module, the two secondary windows.
+    std::array<Label*, 6> NavigationEntries();
+    // The entry of the module `module` (kDiseaseModule … kInformationModule); nullptr for any
+    // other number.
+    Label* ModuleEntry(int module);
+
+    // What a module with a browsing column shows when its entry is clicked.
+    struct ModuleView {
+        Module module;
+        // The captions over the module's choice (Combo1) and its list (List6).
+        const char* choiceCaption;
+        const char* listCaption;
+        // The record's title line and the view-all toggle (symptom).
+        bool titleAndToggle = false;
+        // The result tabs over the lists (symptom).
+        bool resultTabs = false;
+        // The title of the record opened from the module list (disease).
+        bool recordTitle = false;
+        // The package-insert tabs (drug).
+        bool insertTabs = false;
+        // Where the page starts.
+        int pageTop = 0;
+        // The view-all toggle placed at the page's right edge.
+        bool placeToggle = false;
+    };
+    // The steps every such module's entry takes before it fills its choice: the module number,
+    // the choice emptied, the search prompt, the captions, the entry lit, the window widened,
+    // the related terms off, the lists and tabs shown or hidden, the layout.
+    void EnterModule(const ModuleView& view);
 
     store::MedicalDatabases& Databases() override { return *databases_; }
     store::SharedQuery& Query() override { return query_; }

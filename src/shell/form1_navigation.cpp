@@ -7,7 +7,7 @@
 namespace zemorix::shell {
 
 void Form1::BindNavigation() {
-    for (Label* label : {&Label1, &Label3, &Label7, &Label4, &Label5, &Label6}) {
+    for (Label* label : NavigationEntries()) {
         label->MouseMove = [this, label] { NavigationLabel_MouseMove(*label); };
     }
     Picture1.MouseMove = [this] { Banner_MouseMove(); };
@@ -29,7 +29,7 @@ void Form1::NavigationLabel_MouseMove(Label& label) {
 }
 
 void Form1::Banner_MouseMove() {
-    Label* const links[] = {&Label1, &Label3, &Label4, &Label5, &Label6, &Label7};
+    const auto links = NavigationEntries();
     for (Label* link : links) {
         link->SetForeColor(kLinkColor);
     }

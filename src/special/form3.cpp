@@ -2,12 +2,12 @@
 
 #include "forms/key_codes.h"
 #include "shell/html_fragments.h"
+#include "shell/shared_texts.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::special {
 namespace {
 
-constexpr const char* kNoName = "请输入你要查询的药品名！";
 constexpr const char* kNothingFound =
     "非常抱歉！本地数据库暂无此信息！请关注更新！或提交到搜索框进行详细查询！";
 
@@ -70,7 +70,7 @@ void Form3::Search() {
     std::string page;
     for (const Population& population : kPopulations) {
         if (Text1.Text().empty()) {
-            page = kNoName;
+            page = shell::kNoDrugName;
             continue;
         }
         if (choice != population.choice) {

@@ -23,37 +23,13 @@ void SymptomModule::Bind() {
 
 void SymptomModule::Label7_Click() {
     shell::Form1& f = form_;
-    f.Text12.SetText(std::to_string(shell::kSymptomModule));
-    f.Combo1.Clear();
-    f.Text11.SetVisible(true);
-
-    f.Label8.SetCaption("选择症状部位");
-    f.Label9.SetCaption("症状列表");
-    f.Label7.SetForeColor(forms::kSysHighlightText);
-
-    f.Label2.SetVisible(true);
-    f.Picture8.SetVisible(true);
-
-    f.WidenForModule();
-
-    f.SwitchOffRelatedTerms();
-
-    f.List1.SetVisible(false);
-    for (forms::Control* shown :
-         {static_cast<forms::Control*>(&f.List3), static_cast<forms::Control*>(&f.List5),
-          static_cast<forms::Control*>(&f.List2), static_cast<forms::Control*>(&f.Option1),
-          static_cast<forms::Control*>(&f.Option2), static_cast<forms::Control*>(&f.Option3)}) {
-        shown->SetVisible(true);
-    }
-    f.Label10.SetVisible(false);
-    for (forms::Control* tab : {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7}) {
-        tab->SetVisible(false);
-    }
-
-    f.LayOutBesideBrowsingColumn(kPageTop);
-    f.Picture8.SetLeft(f.WebBrowser1.Width() + 120 - f.Picture8.Width());
-
-    f.ShowBrowsingColumn();
+    f.EnterModule({.module = shell::kSymptomModule,
+                   .choiceCaption = "选择症状部位",
+                   .listCaption = "症状列表",
+                   .titleAndToggle = true,
+                   .resultTabs = true,
+                   .pageTop = kPageTop,
+                   .placeToggle = true});
 
     for (std::string_view region : kRegions) {
         f.Combo1.AddItem(std::string(region));

@@ -39,6 +39,22 @@ TEST_F(Windows, MinimizingMovesNoControlAndRestoringLaysOutAgain) {
     EXPECT_EQ(Take(f), before);
 }
 
+// The window's control groups pair what the modules and the history rely on: each module's
+// entry enters that module, and each result tab shows its own list alone.
+TEST_F(Windows, TheControlGroupsPairEachEntryAndTabWithWhatItShows) {
+    for (int module : {kDiseaseModule, kDrugModule, kSymptomModule, kInformationModule}) {
+        f.ModuleEntry(module)->UserClick();
+        EXPECT_EQ(f.ModuleNumber(), module);
+    }
+    EXPECT_EQ(f.ModuleEntry(kSearchView), nullptr);
+    for (const Form1::ResultTab& chosen : f.ResultTabs()) {
+        forms::Raise(chosen.tab.Click);
+        for (const Form1::ResultTab& other : f.ResultTabs()) {
+            EXPECT_EQ(other.list.Visible(), &other.list == &chosen.list) << chosen.tab.Name();
+        }
+    }
+}
+
 // A window far below the smallest user size (set by code): lengths that come out negative
 // are skipped one by one, and every other statement of the layout still runs.
 TEST_F(Windows, LayoutSkipsOnlyTheLengthsThatComeOutNegative) {
