@@ -21,7 +21,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
                  CommandNamed(command::kFavourite).keys.front() + " 收藏。",
              {[this]() -> const std::vector<history::Place>& { return navigator_.Favourites(); },
               [this](size_t index) { navigator_.RemoveFavourite(index); }}),
-      form8_("Form8", desktop, form1_, "快捷键一览", [this] { return ShortcutPage(); }),
+      form8_("Form8", desktop, form1_, "快捷键一览", [] { return ShortcutPage(); }),
       form9_("Form9", desktop, form1_, "使用说明", [] { return UserGuidePage(); }),
       drug_(form1_, imageFolder) {
     disease_.Bind();
