@@ -96,7 +96,8 @@ std::vector<std::string> DesktopPreferences::Read(const std::string& list) const
 history::PlaceKeeper::Kept DesktopPreferences::Update(const std::string& list,
                                                       const Change& change) {
     const QString file = settings_->fileName();
-    QLockFile lock(file + ".lock");
+    // QSettings holds "FILE.lock" itself while it syncs: ours has a name of its own.
+    QLockFile lock(file + ".places-lock");
     constexpr int kStaleLockMs = 10000;
     constexpr int kLockWaitMs = 2000;
     lock.setStaleLockTime(kStaleLockMs);
