@@ -52,7 +52,8 @@ class ShapeMeter {
   private:
     bool Beyond() const {
         return shape_.depth > stopDepth_ || shape_.elements > kPageMaxElements ||
-               shape_.cells > kPageMaxCells || shape_.floats > kPageMaxFloats;
+               shape_.cells > kPageMaxCells || shape_.floats > kPageMaxFloats ||
+               shape_.tableDepth > kPageMaxTableDepth;
     }
 
     // Reads the tag at `at`; returns where reading goes on.
@@ -131,7 +132,10 @@ class ShapeMeter {
     }
 
     void Push(std::string name) {
-        ++counts_[name];
+        const int open = ++counts_[name];
+        if (name == "table") {
+            shape_.tableDepth = std::max(shape_.tableDepth, open);
+        }
         open_.push_back(std::move(name));
         ++shape_.elements;
         shape_.depth = std::max(shape_.depth, static_cast<int>(open_.size()));
@@ -271,7 +275,8 @@ std::optional<std::string> OversizedPageNotice(std::string_view page) {
         const char* what;
     } counts[] = {{shape.elements, kPageMaxElements, "个元素"},
                   {shape.cells, kPageMaxCells, "个表格单元格"},
-                  {shape.floats, kPageMaxFloats, "个浮动的方框"}};
+                  {shape.floats, kPageMaxFloats, "个浮动的方框"},
+                  {shape.tableDepth, kPageMaxTableDepth, "层表格中的表格"}};
     for (const auto& count : counts) {
         if (count.count > count.most) {
             return Notice(

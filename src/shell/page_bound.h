@@ -14,9 +14,13 @@ inline constexpr std::size_t kPageMaxBytes = 8u << 20;
 inline constexpr int kPageMaxDepth = 5000;
 // What the engine lays out in its time: elements (boxes), table cells and floating boxes, each
 // of which costs it more than the last once there are very many.
-inline constexpr int kPageMaxElements = 60000;
-inline constexpr int kPageMaxCells = 20000;
+// Each bound keeps such a page within about half a second of the engine's time on a slow machine
+// (measured with a page at each bound: docs/performance.md).
+inline constexpr int kPageMaxElements = 30000;
+inline constexpr int kPageMaxCells = 10000;
 inline constexpr int kPageMaxFloats = 2000;
+// Tables inside tables, each a costly layout of its own.
+inline constexpr int kPageMaxTableDepth = 400;
 
 // The elements of a page as the HTML parser builds them.
 struct PageShape {
@@ -27,6 +31,8 @@ struct PageShape {
     int cells = 0;
     // Elements whose style makes them float.
     int floats = 0;
+    // The deepest nesting of tables.
+    int tableDepth = 0;
 };
 
 // Measures `page` as the parser builds it, stopping once any figure passes its bound: a start

@@ -87,6 +87,8 @@ TEST(PageBound, CountsElementsCellsAndFloats) {
          "<table>" + repeated("<td>1", shell::kPageMaxCells + 1) + "</table>", "个表格单元格"},
         {"floats", repeated("<b style=\"FLOAT: left\">x</b>", shell::kPageMaxFloats),
          repeated("<b style='float:right'>x</b>", shell::kPageMaxFloats + 1), "个浮动的方框"},
+        {"tables in tables", repeated("<table><tr><td>", shell::kPageMaxTableDepth),
+         repeated("<table><td>", shell::kPageMaxTableDepth + 1), "层表格中的表格"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(shell::OversizedPageNotice(c.within)) << c.name;
