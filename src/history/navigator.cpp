@@ -208,6 +208,15 @@ void Navigator::NotReached(const Place& place, std::optional<size_t> back) {
         restored = step.place.module != kPopulationPage && Reach(step.place, step.entry);
     }
     if (!restored) {
+        // The notice stands under the name of the record it is about, not under the row the
+        // module or the search chose by itself on the way.
+        if (subject) {
+            for (forms::Label* title : {&form_.Label10, &form_.Label2}) {
+                if (title->Visible()) {
+                    title->SetCaption(subject->name);
+                }
+            }
+        }
         shell::ShowHtmlPage(form_.WebBrowser1,
                             "<html><body><p style=\"margin:2em;font-size:14px;color:#555\">" +
                                 shell::EscapedText(named) +

@@ -250,6 +250,7 @@ TEST(Navigator, AGonePlaceAtTheStartLeavesANoticeNotAnotherRecord) {
     gone.itemRow = 0;
     gone.item = "胆石症";
     EXPECT_FALSE(loaded.program->Navigator().Open(gone));
+    EXPECT_EQ(loaded.form->Label10.Caption(), "胆石症");
     EXPECT_NE(loaded.form->WebBrowser1.Html().find("胆石症"), std::string::npos);
     EXPECT_NE(loaded.form->WebBrowser1.Html().find("找不到"), std::string::npos);
 }
