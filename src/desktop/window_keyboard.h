@@ -51,7 +51,7 @@ class WindowKeyboard : public QObject {
     // The window's own commands as a menu lists them (forms::Window::Shortcuts, as the window
     // holds them now), each run in the model as its keys run it.
     std::vector<MenuCommand> ModelCommands() const;
-    // The view's own commands that have a title (find, zoom, and what AddCommand added).
+    // The view's own commands that have a title (find, zoom, and what Bind added).
     const std::vector<MenuCommand>& ViewCommands() const { return viewCommands_; }
 
     // The key that opens `control` when it is a navigation entry (an empty sequence if not).

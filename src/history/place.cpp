@@ -14,6 +14,8 @@ namespace {
 using shell::Form1;
 
 constexpr const char* kFormat = "place1";
+// The same with the choice's text as a twelfth field.
+constexpr const char* kNamedFormat = "place2";
 
 // The package-insert tab on show: the one lit, while the tabs are shown.
 int ShownInsertTab(const Form1& f) {
@@ -81,8 +83,9 @@ void ChooseInsertTab(Form1& f, int tab) {
     }
 }
 
-// The result tab, its row, the full page and the insert tab, once the search has run.
-void ReplayResults(Form1& f, const Place& place) {
+// The result tab, its row, the full page and the insert tab, once the search has run; false
+// when the result row is no longer found.
+bool ReplayResults(Form1& f, const Place& place) {
     if (place.resultTab >= 1 && place.resultTab <= 3) {
         const Form1::ResultTab chosen = f.ResultTabs()[static_cast<size_t>(place.resultTab - 1)];
         forms::OptionButton& tab = chosen.tab;
@@ -91,6 +94,9 @@ void ReplayResults(Form1& f, const Place& place) {
         }
         forms::ListBox& list = chosen.list;
         const int row = RowOf(list, place.resultRow, place.result);
+        if (!place.result.empty() && (!tab.Value() || row < 0)) {
+            return false;
+        }
         if (tab.Value() && row >= 0 && row != list.ListIndex()) {
             Choose(list, row);
         }
@@ -102,6 +108,7 @@ void ReplayResults(Form1& f, const Place& place) {
     if (place.fullPage) {
         ChooseInsertTab(f, place.insertTab);
     }
+    return true;
 }
 
 void Escape(std::string& out, const std::string& text) {
@@ -180,6 +187,7 @@ std::optional<Place> PlaceOf(const shell::Form1& f) {
         case shell::kDrugModule:
         case shell::kSymptomModule:
             place.choice = f.Combo1.ListIndex();
+            place.choiceText = RowText(f.Combo1);
             place.itemRow = f.List6.ListIndex();
             place.item = RowText(f.List6);
             if (place.choice < 0 || place.itemRow < 0) {
@@ -200,31 +208,48 @@ std::optional<Place> PlaceOf(const shell::Form1& f) {
     }
 }
 
-void Replay(shell::Form1& f, const Place& place, const std::string& entry) {
+bool Place::operator==(const Place& other) const {
+    const bool sameChoiceText =
+        choiceText.empty() || other.choiceText.empty() || choiceText == other.choiceText;
+    return module == other.module && choice == other.choice && itemRow == other.itemRow &&
+           item == other.item && key == other.key && resultTab == other.resultTab &&
+           resultRow == other.resultRow && result == other.result && fullPage == other.fullPage &&
+           insertTab == other.insertTab && sameChoiceText;
+}
+
+bool Replay(shell::Form1& f, const Place& place, const std::string& entry) {
     if (place.module == shell::kSearchView) {
         // The keyword typed into the search entry, and the search button pressed.
         f.Text1.SetText(entry.empty() ? place.key : entry);
         f.Picture3.UserClick();
-        ReplayResults(f, place);
-        return;
+        return ReplayResults(f, place);
     }
     if (place.module < shell::kDiseaseModule || place.module > shell::kSymptomModule) {
-        return;
+        return false;
     }
     f.ModuleEntry(place.module)->UserClick();
-    if (place.choice >= 0 && place.choice < f.Combo1.ListCount() &&
-        place.choice != f.Combo1.ListIndex()) {
-        Choose(f.Combo1, place.choice);
+    const int choice = place.choiceText.empty()
+                           ? (place.choice < f.Combo1.ListCount() ? place.choice : -1)
+                           : RowOf(f.Combo1, place.choice, place.choiceText);
+    if (choice < 0) {
+        return false;
+    }
+    if (choice != f.Combo1.ListIndex()) {
+        Choose(f.Combo1, choice);
     }
     const int row = RowOf(f.List6, place.itemRow, place.item);
-    if (row >= 0 && row != f.List6.ListIndex()) {
+    if (row < 0) {
+        return false;
+    }
+    if (row != f.List6.ListIndex()) {
         Choose(f.List6, row);
     }
     if (place.module == shell::kDrugModule) {
         ChooseInsertTab(f, place.insertTab);
     } else if (place.module == shell::kSymptomModule) {
-        ReplayResults(f, place);
+        return ReplayResults(f, place);
     }
+    return true;
 }
 
 std::optional<Subject> SubjectOf(const Place& place) {
@@ -272,7 +297,7 @@ std::string TitleOf(const Place& place) {
 }
 
 std::string Encode(const Place& place) {
-    std::string line = kFormat;
+    std::string line = place.choiceText.empty() ? kFormat : kNamedFormat;
     for (const std::string& field :
          {std::to_string(place.module), std::to_string(place.choice), std::to_string(place.itemRow),
           place.item, place.key, std::to_string(place.resultTab), std::to_string(place.resultRow),
@@ -280,12 +305,17 @@ std::string Encode(const Place& place) {
         line += '\t';
         Escape(line, field);
     }
+    if (!place.choiceText.empty()) {
+        line += '\t';
+        Escape(line, place.choiceText);
+    }
     return line;
 }
 
 std::optional<Place> Decode(const std::string& line) {
     const auto fields = Fields(line);
-    if (!fields || fields->size() != 11 || (*fields)[0] != kFormat) {
+    const bool named = fields && fields->size() == 12 && (*fields)[0] == kNamedFormat;
+    if (!fields || (!named && (fields->size() != 11 || (*fields)[0] != kFormat))) {
         return std::nullopt;
     }
     const std::vector<std::string>& f = *fields;
@@ -302,6 +332,12 @@ std::optional<Place> Decode(const std::string& line) {
     place.item = f[4];
     place.key = f[5];
     place.result = f[8];
+    if (named) {
+        place.choiceText = f[11];
+        if (place.choiceText.empty()) {
+            return std::nullopt;
+        }
+    }
     place.fullPage = fullPage == 1;
     return place;
 }
