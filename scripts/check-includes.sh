@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check-includes.sh [ROOT]
 # Keeps the walls between the folders of src/: a module (disease, drug, search, symptom, info,
-# compat, special, prescription, history) includes only itself and the layers below it (shell,
+# compat, special, prescription, history, fulltext) includes only itself and the layers below it (shell,
 # forms, store); a layer includes only the layers below it (store, then forms, then shell); app/
 # includes everything but the desktop. The desktop and the tools are not checked: they stand
 # on app/. Each include over a wall is named as FILE:LINE, and the status is 1 if there is any.
@@ -9,7 +9,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-modules="disease drug search symptom info compat special prescription history"
+modules="disease drug search symptom info compat special prescription history fulltext"
 # The folders each folder may include, itself excepted.
 allowed_for() {
     case $1 in

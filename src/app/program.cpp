@@ -3,6 +3,10 @@
 #include "app/shortcut_page.h"
 #include "app/user_guide.h"
 
+#include <algorithm>
+
+#include "shell/module_numbers.h"
+
 namespace zemorix::app {
 
 Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
@@ -24,6 +28,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
                  return ShortcutPage({&form1_, &form2_});
              }),
       form9_("Form9", desktop, form1_, "使用说明", [] { return UserGuidePage(); }),
+      form7_(desktop, form1_),
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
@@ -34,7 +39,8 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
-    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_, &form8_, &form9_});
+    form1_.SetSecondaryWindows(
+        {&form2_, &form3_, &form4_, &form5_, &form6_, &form7_, &form8_, &form9_});
     // The prescription check: Ctrl+R in the main window and in the compatibility window, and
     // the compatibility window's link.
     for (forms::Window* window :
@@ -47,7 +53,58 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     form1_.Shortcuts.push_back({"F1", "快捷键一览", [this] { OpenPage(form8_); }});
     form1_.Shortcuts.push_back({"Shift+F1", "使用说明：怎样查询、导入本单位的数据、数据存放在哪里",
                                 [this] { OpenPage(form9_); }});
+    form1_.Shortcuts.push_back(
+        {"Ctrl+Shift+F", "全文检索：查找所有页面中出现的词语", [this] { OpenFullTextSearch(); }});
     AddHistoryCommands();
+}
+
+void Program::OpenFullTextSearch() {
+    if (form7_.Visible()) {
+        return;
+    }
+    form7_.ShowModal([this] {
+        if (const std::optional<fulltext::OpenedRecord> found = form7_.TakeChosen()) {
+            OpenFound(*found);
+        }
+    });
+}
+
+void Program::OpenFound(const fulltext::OpenedRecord& found) {
+    using store::RecordKind;
+    if (found.kind == RecordKind::Compatibility) {
+        // A warning is shown for its pair of drugs in the compatibility window.
+        form1_.ShowSecondary(form1_.Label5, form2_);
+        form2_.Text2.SetText(found.target);
+        form2_.Text3.SetText(found.targetRow);
+        form2_.Search();
+        form2_.WebBrowser1.Mark(found.marks);
+        return;
+    }
+    history::Place place;
+    place.module = shell::kSearchView;
+    place.key = found.target;
+    switch (found.kind) {
+        case RecordKind::Disease:
+            place.resultTab = 1;
+            place.result = found.target;
+            place.fullPage = true;
+            break;
+        case RecordKind::Insert:
+        case RecordKind::Question:
+            place.resultTab = 2;
+            place.result = found.targetRow;
+            place.fullPage = true;
+            place.insertTab = found.kind == RecordKind::Question ? 3 : std::max(found.tab, 0);
+            break;
+        case RecordKind::Article:
+            place.resultTab = 3;
+            place.result = found.target;
+            break;
+        case RecordKind::Compatibility:
+            break;
+    }
+    navigator_.Open(place);
+    form1_.WebBrowser1.Mark(found.marks);
 }
 
 void Program::AddHistoryCommands() {

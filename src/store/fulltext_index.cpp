@@ -129,31 +129,34 @@ std::vector<FullTextTerm> ParseFullTextQuery(std::string_view typed) {
     std::vector<FullTextTerm> terms;
     const std::u32string text = ToCharacters(typed);
     size_t i = 0;
-    const auto add = [&terms](std::u32string_view written, bool phrase) {
+    const auto add = [&terms](std::u32string_view written) {
         FullTextTerm term;
         std::u32string part;
+        std::u32string typedPart;
+        const auto endPart = [&] {
+            if (!part.empty()) {
+                term.parts.push_back(std::move(part));
+                term.typed += (term.typed.empty() ? "" : " ") + ToUtf8(typedPart);
+                part.clear();
+                typedPart.clear();
+            }
+        };
         for (const char32_t c : written) {
             if (IsBlank(c)) {
-                if (!part.empty()) {
-                    term.parts.push_back(std::move(part));
-                    part.clear();
-                }
+                endPart();
             } else {
                 part += FoldCase(c);
+                typedPart += c;
             }
         }
-        if (!part.empty()) {
-            term.parts.push_back(std::move(part));
-        }
+        endPart();
         if (term.parts.empty()) {
             return;
         }
-        for (size_t k = 0; k < term.parts.size(); ++k) {
-            term.typed += (k > 0 ? " " : "");
-            term.typed += ToUtf8(term.parts[k]);
-        }
-        (void)phrase;
-        if (std::find(terms.begin(), terms.end(), term) == terms.end()) {
+        const bool known = std::any_of(terms.begin(), terms.end(), [&term](const FullTextTerm& t) {
+            return t.parts == term.parts;
+        });
+        if (!known) {
             terms.push_back(std::move(term));
         }
     };
@@ -167,7 +170,7 @@ std::vector<FullTextTerm> ParseFullTextQuery(std::string_view typed) {
                    text[end] != U'“') {
                 ++end;
             }
-            add(std::u32string_view(text).substr(i + 1, end - i - 1), true);
+            add(std::u32string_view(text).substr(i + 1, end - i - 1));
             i = end + 1;
         } else {
             size_t end = i;
@@ -175,7 +178,7 @@ std::vector<FullTextTerm> ParseFullTextQuery(std::string_view typed) {
                    text[end] != U'“' && text[end] != U'”') {
                 ++end;
             }
-            add(std::u32string_view(text).substr(i, end - i), false);
+            add(std::u32string_view(text).substr(i, end - i));
             i = end;
         }
     }
@@ -688,11 +691,19 @@ FullTextDetail FullTextIndex::Detail(const FullTextHit& hit,
     }
     const SearchedText folded = SearchedTextOf(*record);
     const SearchedText shown = SearchedTextOf(*record, false);
+    // The first occurrence past the name, which the row names anyway; else the name's.
     size_t first = std::u32string::npos;
-    for (const FullTextTerm& term : terms) {
-        const TermMatches matches = MatchTerm(folded.characters, term);
-        if (matches.occurrences > 0) {
-            first = std::min(first, matches.first);
+    const size_t pastName = folded.starts.size() > 1 ? folded.starts[1] : 0;
+    for (const size_t from : {pastName, size_t{0}}) {
+        for (const FullTextTerm& term : terms) {
+            const TermMatches matches =
+                MatchTerm(std::u32string_view(folded.characters).substr(from), term);
+            if (matches.occurrences > 0) {
+                first = std::min(first, from + matches.first);
+            }
+        }
+        if (first != std::u32string::npos) {
+            break;
         }
     }
     if (first == std::u32string::npos) {
@@ -708,7 +719,12 @@ FullTextDetail FullTextIndex::Detail(const FullTextHit& hit,
     if (detail.tab < 0 && (r.kind == RecordKind::Insert)) {
         detail.tab = 0;
     }
-    const size_t sectionStart = folded.starts[section];
+    // The snippet stays within the section's text when the term stands there, not its heading.
+    size_t sectionStart = folded.starts[section];
+    if (!part.heading.empty()) {
+        const size_t textStart = sectionStart + ToCharacters(part.heading).size() + 1;
+        sectionStart = first >= textStart ? textStart : sectionStart;
+    }
     const size_t sectionEnd = section + 1 < folded.starts.size() ? folded.starts[section + 1] - 1
                                                                  : folded.characters.size() - 1;
     const size_t from =
