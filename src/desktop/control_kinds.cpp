@@ -15,6 +15,7 @@
 #include "desktop/artwork.h"
 #include "desktop/control_mirror.h"
 #include "desktop/control_style.h"
+#include "desktop/marked_rows.h"
 #include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "forms/combo_box.h"
@@ -97,6 +98,9 @@ class ListKind : public ControlKindAdapter {
         RowList* list = NewList(parent);
         if (control.Kind() == ControlKind::ListBox) {
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            if (static_cast<const forms::ListBox&>(control).ShowsMarks()) {
+                list->setItemDelegate(new MarkedRows(list));
+            }
         }
         return list;
     }

@@ -309,6 +309,11 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
                 page->ScrollTo(static_cast<const forms::WebView&>(control).ScrollTop());
             }
             break;
+        case Property::Marks:
+            if (auto* page = qobject_cast<WebPageView*>(&widget)) {
+                page->Mark(static_cast<const forms::WebView&>(control).Marks());
+            }
+            break;
         case Property::MousePointer:
             MirrorPointer(control, widget);
             break;

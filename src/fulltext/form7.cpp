@@ -69,6 +69,7 @@ void Form7::Design() {
     }
     List1.Move(240, 2700, ScaleWidth() - 480, Picture2.Top() - 120 - 2700);
     List1.SetFontSize(10.5);
+    List1.SetShowsMarks(true);
     List1.Clear();
     // The list is the window's content: no page.
     WebBrowser1.Move(240, Picture2.Top() - 120, 0, 0);

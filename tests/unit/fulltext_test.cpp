@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <set>
 
+#include "app/program.h"
 #include "gendb/reference_generator.h"
 #include "gendb/search_terms.h"
 #include "store/fulltext_index.h"
 #include "store/fulltext_text.h"
 #include "store/pinyin_collation.h"
 #include "store/sqlite_handles.h"
+#include "test_databases.h"
 
 namespace zemorix::store {
 namespace {
@@ -196,3 +198,71 @@ TEST(FullTextIndexTest, NotUsedOnceItsSourcesChange) {
 
 }  // namespace
 }  // namespace zemorix::store
+
+namespace zemorix::fulltext {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder whose index no longer matches its data: the window says so and offers to
+// rebuild it into the user's cache folder; the rebuild runs while the program works on, and
+// the databases are never written.
+TEST(FullTextWindow, AStaleIndexIsNotUsedAndIsRebuiltInTheCacheFolder) {
+    const fs::path root =
+        fs::temp_directory_path() / ("zemorix-fulltext-window-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "DB";
+    fs::create_directories(root);
+    fs::copy(ZEMORIX_SAMPLE_DB_DIR, data);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "ktrx04.dat").string().c_str(), &raw), SQLITE_OK);
+        store::SqliteHandle db(raw);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "UPDATE n_news SET news_content = '<P>新增的独特词语鎏金</P>' "
+                               "WHERE rowid = 1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        before.insert(entry.path());
+    }
+
+    testing::LoadedForm loaded(data.string());
+    app::Program& program = *loaded.program;
+    Form7& f = program.Form7();
+    program.OpenFullTextSearch();
+    f.AwaitCheck();
+    EXPECT_NE(f.Label5.Caption().find("不一致"), std::string::npos) << f.Label5.Caption();
+    EXPECT_TRUE(f.Picture4.Visible());
+    f.Text2.SetText("鎏金");
+    EXPECT_EQ(f.List1.ListCount(), 0);
+
+    f.Picture4.UserClick();
+    EXPECT_TRUE(f.Picture5.Visible());
+    EXPECT_FALSE(f.Picture4.Visible());
+    // The user closes the window and goes on in the main window while it is rebuilt.
+    loaded.windows.CloseFront();
+    loaded.form->Label1.UserClick();
+    EXPECT_EQ(loaded.form->Text12.Text(), "1");
+    program.OpenFullTextSearch();
+    f.Await();
+    EXPECT_FALSE(f.Picture5.Visible());
+    f.Text2.SetText("鎏金");
+    ASSERT_EQ(f.List1.ListCount(), 2);
+    EXPECT_EQ(f.List1.List(0), "文章（1）");
+    EXPECT_TRUE(fs::exists(IndexKeeper::CachedIndexPath(data.string())));
+
+    std::set<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        after.insert(entry.path());
+    }
+    EXPECT_EQ(after, before);
+    ::unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace zemorix::fulltext
