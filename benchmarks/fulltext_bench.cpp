@@ -34,7 +34,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using zemorix::store::FullTextTerm;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) {
@@ -45,9 +47,13 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-void Figure(const std::string& name, double value) { std::printf("%s %.3f\n", name.c_str(), value); }
+void Figure(const std::string& name, double value) {
+    std::printf("%s %.3f\n", name.c_str(), value);
+}
 
-bool IsChinese(char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; }
+bool IsChinese(char32_t c) {
+    return c >= 0x4E00 && c <= 0x9FFF;
+}
 
 // A run of `length` Chinese characters from a random place of a random record; empty when a few
 // tries find none.
@@ -56,10 +62,9 @@ std::u32string ChineseRun(const std::vector<zemorix::store::ScannedRecord>& reco
                           const std::u32string* within = nullptr) {
     for (int tries = 0; tries < 200; ++tries) {
         const std::u32string& text =
-            within != nullptr ? *within
-                              : records[static_cast<size_t>(random.Below(
-                                            static_cast<int>(records.size())))]
-                                    .text;
+            within != nullptr
+                ? *within
+                : records[static_cast<size_t>(random.Below(static_cast<int>(records.size())))].text;
         if (text.size() <= length) {
             continue;
         }
@@ -167,12 +172,17 @@ int main(int argc, char** argv) {
     }
     try {
         // The index built again, timed; the program then reads the one beside the databases.
-        const std::string rebuilt = folder + "/fulltext-rebuilt.tmp";
+        // (Written in place when the folder has none, as data generated without it.)
+        const std::string beside = folder + "/" + zemorix::store::kFullTextFile;
+        const bool missing = !fs::exists(beside);
+        const std::string rebuilt = missing ? beside : folder + "/fulltext-rebuilt.tmp";
         auto start = Clock::now();
         zemorix::store::WriteFullTextIndex(folder, rebuilt);
         Figure("build_s", Ms(Clock::now() - start) / 1000);
         Figure("index_bytes", static_cast<double>(fs::file_size(rebuilt)));
-        fs::remove(rebuilt);
+        if (!missing) {
+            fs::remove(rebuilt);
+        }
         {
             zemorix::store::FullTextIndex index(folder + "/" + zemorix::store::kFullTextFile,
                                                 folder);
@@ -211,9 +221,8 @@ int main(int argc, char** argv) {
         zemorix::forms::MemoryClipboard clipboard;
         zemorix::forms::Desktop desktop;
         desktop.clipboard = &clipboard;
-        zemorix::app::Program program(desktop, [folder] {
-            return zemorix::store::MedicalDatabases::OpenInFolder(folder);
-        });
+        zemorix::app::Program program(
+            desktop, [folder] { return zemorix::store::MedicalDatabases::OpenInFolder(folder); });
         program.Form1().Load();
         zemorix::fulltext::Form7& form7 = program.Form7();
         form7.Load();
@@ -237,6 +246,20 @@ int main(int argc, char** argv) {
         const std::vector<double> one = series(twos, 5);
         Figure("one_term_p50", Percentile(one, 0.5));
         Figure("one_term_p95", Percentile(one, 0.95));
+        {
+            // Where the time goes: the records found alone, without the page's rows.
+            zemorix::store::FullTextIndex index(folder + "/" + zemorix::store::kFullTextFile,
+                                                folder);
+            std::vector<double> times;
+            for (int r = 0; r < 5; ++r) {
+                for (const std::string& q : twos) {
+                    const auto t0 = Clock::now();
+                    index.Find(zemorix::store::ParseFullTextQuery(q));
+                    times.push_back(Ms(Clock::now() - t0));
+                }
+            }
+            Figure("one_term_records_only_p95", Percentile(times, 0.95));
+        }
         const std::vector<double> three = series(threes, 5);
         Figure("three_terms_p50", Percentile(three, 0.5));
         Figure("three_terms_p95", Percentile(three, 0.95));

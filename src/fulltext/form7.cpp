@@ -216,7 +216,7 @@ void Form7::Find() {
         return;
     }
     try {
-        groups_ = index->Find(terms_);
+        groups_ = index->Find(terms_, kPageRows);
     } catch (const std::exception& error) {
         Label5.SetForeColor(kNoteRed);
         Label5.SetCaption(std::string("读取数据时出错（") + error.what() +
@@ -327,6 +327,9 @@ void Form7::OpenRow() {
     const auto g = static_cast<size_t>(chosen.group);
     if (chosen.type == Row::Type::More) {
         shown_[g] = std::min(groups_[g].size(), shown_[g] + kPageRows);
+        if (keeper_.Index() != nullptr) {
+            keeper_.Index()->OrderFirst(groups_[g], shown_[g]);
+        }
         Fill(row);
         return;
     }

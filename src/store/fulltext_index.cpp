@@ -18,9 +18,11 @@ namespace {
 // that hold it and where: a pair is a key of two characters, the second a break (kBreak) when a
 // blank or a line feed follows the first; a pair that begins with a blank is not kept, as no
 // term holds one. A term of two characters is then found by its one pair; a longer one by its
-// pairs at consecutive places; one character by every pair it begins.
+// pairs at consecutive places; one character by every pair it begins. Each pair keeps its
+// records (with how often the pair stands in each) apart from its places, so that the terms of
+// one or two characters, the most common, read the records alone.
 constexpr char32_t kBreak = 1;
-constexpr const char* kFormat = "fulltext-1";
+constexpr const char* kFormat = "fulltext-2";
 constexpr size_t kSnippetBefore = 14;
 constexpr size_t kSnippetAfter = 46;
 
@@ -57,15 +59,6 @@ std::uint32_t GetVarint(const unsigned char*& at) {
     value |= static_cast<std::uint32_t>(*at) << shift;
     ++at;
     return value;
-}
-
-void SkipVarints(const unsigned char*& at, std::uint32_t count) {
-    while (count > 0) {
-        if ((*at & 0x80) == 0) {
-            --count;
-        }
-        ++at;
-    }
 }
 
 void Exec(sqlite3* db, const std::string& sql) {
@@ -232,7 +225,8 @@ void WriteFullTextIndex(const std::string& dataFolder, const std::string& indexP
     const auto fingerprints = source.Fingerprints();
 
     struct List {
-        std::string bytes;
+        std::string records;
+        std::string places;
         std::uint32_t lastRecord = 0;
     };
     std::unordered_map<std::uint64_t, List> lists;
@@ -270,12 +264,12 @@ void WriteFullTextIndex(const std::string& dataFolder, const std::string& indexP
                     ++end;
                 }
                 List& list = lists[pairs[i].first];
-                PutVarint(list.bytes, id - list.lastRecord);
+                PutVarint(list.records, id - list.lastRecord);
                 list.lastRecord = id;
-                PutVarint(list.bytes, static_cast<std::uint32_t>(end - i));
+                PutVarint(list.records, static_cast<std::uint32_t>(end - i));
                 std::uint32_t last = 0;
                 for (size_t k = i; k < end; ++k) {
-                    PutVarint(list.bytes, pairs[k].second - last);
+                    PutVarint(list.places, pairs[k].second - last);
                     last = pairs[k].second;
                 }
                 i = end;
@@ -312,7 +306,7 @@ void WriteFullTextIndex(const std::string& dataFolder, const std::string& indexP
          "CREATE TABLE ft_meta (name TEXT PRIMARY KEY, value TEXT);"
          "CREATE TABLE ft_record (id INTEGER PRIMARY KEY, kind INTEGER, source_rowid INTEGER, "
          "name TEXT, name_order INTEGER, target TEXT, target_row TEXT);"
-         "CREATE TABLE ft_pair (pair BLOB PRIMARY KEY, places BLOB) WITHOUT ROWID;");
+         "CREATE TABLE ft_pair (pair BLOB PRIMARY KEY, records BLOB, places BLOB) WITHOUT ROWID;");
     {
         StatementHandle insert =
             PrepareOrThrow(db.get(), "INSERT INTO ft_record VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -338,14 +332,17 @@ void WriteFullTextIndex(const std::string& dataFolder, const std::string& indexP
             keys.push_back(key);
         }
         std::sort(keys.begin(), keys.end());
-        StatementHandle insert = PrepareOrThrow(db.get(), "INSERT INTO ft_pair VALUES (?1, ?2)");
+        StatementHandle insert =
+            PrepareOrThrow(db.get(), "INSERT INTO ft_pair VALUES (?1, ?2, ?3)");
         for (const std::uint64_t key : keys) {
             const auto bytes = KeyBytes(key);
-            const std::string& places = lists[key].bytes;
+            const List& list = lists[key];
             sqlite3_reset(insert.get());
             sqlite3_bind_blob(insert.get(), 1, bytes.data(), 8, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert.get(), 2, places.data(), static_cast<int>(places.size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_blob(insert.get(), 2, list.records.data(),
+                              static_cast<int>(list.records.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(insert.get(), 3, list.places.data(),
+                              static_cast<int>(list.places.size()), SQLITE_STATIC);
             if (sqlite3_step(insert.get()) != SQLITE_DONE) {
                 ThrowEngineError(db.get(), "ft_pair");
             }
@@ -430,9 +427,13 @@ FullTextIndex::FullTextIndex(const std::string& indexPath, const std::string& da
     }
     const auto text = meta.find("text_bytes");
     figures_.textBytes = text == meta.end() ? 0 : std::stoll(text->second);
-    exact_ = PrepareOrThrow(index_.get(), "SELECT places FROM ft_pair WHERE pair = ?1");
+    exact_ = PrepareOrThrow(index_.get(), "SELECT records FROM ft_pair WHERE pair = ?1");
     range_ =
-        PrepareOrThrow(index_.get(), "SELECT places FROM ft_pair WHERE pair >= ?1 AND pair < ?2");
+        PrepareOrThrow(index_.get(), "SELECT records FROM ft_pair WHERE pair >= ?1 AND pair < ?2");
+    exactPlaces_ =
+        PrepareOrThrow(index_.get(), "SELECT records, places FROM ft_pair WHERE pair = ?1");
+    rangePlaces_ = PrepareOrThrow(
+        index_.get(), "SELECT records, places FROM ft_pair WHERE pair >= ?1 AND pair < ?2");
     LoadRecords();
     figures_.records = static_cast<std::int64_t>(records_.size());
 }
@@ -459,7 +460,8 @@ void FullTextIndex::LoadRecords() {
 
 namespace {
 
-// Calls `visit` with the places blob of every pair the constraint names.
+// Calls `visit` with the records (begin, end) of every pair the constraint names, and its places
+// when the statement reads them (else nullptr).
 template <typename Visit>
 void ForEachList(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& constraint,
                  Visit visit) {
@@ -474,11 +476,16 @@ void ForEachList(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
         const auto key = KeyBytes(constraint.key);
         sqlite3_bind_blob(statement, 1, key.data(), 8, SQLITE_TRANSIENT);
     }
+    const bool places = sqlite3_column_count(statement) > 1;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 0));
         const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, 0));
+        const unsigned char* at = nullptr;
+        if (places) {
+            at = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
+        }
         if (bytes != nullptr) {
-            visit(bytes, bytes + size);
+            visit(bytes, bytes + size, at);
         }
     }
     sqlite3_reset(statement);
@@ -489,29 +496,31 @@ PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
     std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
     PlaceList list;
     const bool one = !constraint.range;
-    ForEachList(exact, range, constraint, [&](const unsigned char* at, const unsigned char* end) {
-        std::uint32_t record = 0;
-        while (at < end) {
-            record += GetVarint(at);
-            const std::uint32_t count = GetVarint(at);
-            std::uint32_t place = 0;
-            if (one) {
-                list.records.push_back(record);
-                list.starts.push_back(static_cast<std::uint32_t>(list.places.size()));
-            }
-            for (std::uint32_t k = 0; k < count; ++k) {
-                place += GetVarint(at);
-                if (place < constraint.offset) {
-                    continue;
-                }
+    ForEachList(
+        exact, range, constraint,
+        [&](const unsigned char* at, const unsigned char* end, const unsigned char* places) {
+            std::uint32_t record = 0;
+            while (at < end) {
+                record += GetVarint(at);
+                const std::uint32_t count = GetVarint(at);
+                std::uint32_t place = 0;
                 if (one) {
-                    list.places.push_back(place - constraint.offset);
-                } else {
-                    all.emplace_back(record, place - constraint.offset);
+                    list.records.push_back(record);
+                    list.starts.push_back(static_cast<std::uint32_t>(list.places.size()));
+                }
+                for (std::uint32_t k = 0; k < count; ++k) {
+                    place += GetVarint(places);
+                    if (place < constraint.offset) {
+                        continue;
+                    }
+                    if (one) {
+                        list.places.push_back(place - constraint.offset);
+                    } else {
+                        all.emplace_back(record, place - constraint.offset);
+                    }
                 }
             }
-        }
-    });
+        });
     if (!one) {
         std::sort(all.begin(), all.end());
         for (const auto& [record, place] : all) {
@@ -534,12 +543,11 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
     if (constraints.size() == 1 && !constraints.front().range) {
         // Two characters: the pair's own counts.
         ForEachList(exact_.get(), range_.get(), constraints.front(),
-                    [&](const unsigned char* at, const unsigned char* end) {
+                    [&](const unsigned char* at, const unsigned char* end, const unsigned char*) {
                         std::uint32_t record = 0;
                         while (at < end) {
                             record += GetVarint(at);
                             const std::uint32_t count = GetVarint(at);
-                            SkipVarints(at, count);
                             hits.records.push_back(record);
                             hits.counts.push_back(count);
                         }
@@ -550,12 +558,11 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
         // One character: every pair it begins, counted record by record.
         std::vector<std::uint32_t> counts(records_.size(), 0);
         ForEachList(exact_.get(), range_.get(), constraints.front(),
-                    [&](const unsigned char* at, const unsigned char* end) {
+                    [&](const unsigned char* at, const unsigned char* end, const unsigned char*) {
                         std::uint32_t record = 0;
                         while (at < end) {
                             record += GetVarint(at);
                             const std::uint32_t count = GetVarint(at);
-                            SkipVarints(at, count);
                             if (record < counts.size()) {
                                 counts[record] += count;
                             }
@@ -573,7 +580,7 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
     std::vector<PlaceList> lists;
     lists.reserve(constraints.size());
     for (const Constraint& constraint : constraints) {
-        lists.push_back(Decode(exact_.get(), range_.get(), constraint));
+        lists.push_back(Decode(exactPlaces_.get(), rangePlaces_.get(), constraint));
         if (lists.back().records.empty()) {
             return hits;
         }
@@ -618,7 +625,7 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
     return hits;
 }
 
-FullTextGroups FullTextIndex::Find(const std::vector<FullTextTerm>& terms) {
+FullTextGroups FullTextIndex::Find(const std::vector<FullTextTerm>& terms, size_t ordered) {
     FullTextGroups groups;
     if (terms.empty()) {
         return groups;
@@ -657,24 +664,36 @@ FullTextGroups FullTextIndex::Find(const std::vector<FullTextTerm>& terms) {
         const Record& r = records_[record];
         bool nameHolds = false;
         for (const FullTextTerm& term : terms) {
-            nameHolds = nameHolds || MatchTerm(r.foldedName, term).occurrences > 0;
+            nameHolds = nameHolds || (term.parts.size() == 1
+                                          ? r.foldedName.find(term.parts[0]) != std::u32string::npos
+                                          : MatchTerm(r.foldedName, term).occurrences > 0);
         }
         groups[static_cast<size_t>(r.kind)].push_back({record, r.kind, nameHolds, occurrences});
     }
     for (std::vector<FullTextHit>& group : groups) {
-        std::sort(group.begin(), group.end(), [this](const FullTextHit& a, const FullTextHit& b) {
-            if (a.nameHolds != b.nameHolds) {
-                return a.nameHolds;
-            }
-            if (a.occurrences != b.occurrences) {
-                return a.occurrences > b.occurrences;
-            }
-            const std::uint32_t orderA = records_[a.record].nameOrder;
-            const std::uint32_t orderB = records_[b.record].nameOrder;
-            return orderA != orderB ? orderA < orderB : a.record < b.record;
-        });
+        OrderFirst(group, ordered);
     }
     return groups;
+}
+
+void FullTextIndex::OrderFirst(std::vector<FullTextHit>& group, size_t count) const {
+    const auto before = [this](const FullTextHit& a, const FullTextHit& b) {
+        if (a.nameHolds != b.nameHolds) {
+            return a.nameHolds;
+        }
+        if (a.occurrences != b.occurrences) {
+            return a.occurrences > b.occurrences;
+        }
+        const std::uint32_t orderA = records_[a.record].nameOrder;
+        const std::uint32_t orderB = records_[b.record].nameOrder;
+        return orderA != orderB ? orderA < orderB : a.record < b.record;
+    };
+    if (count >= group.size()) {
+        std::sort(group.begin(), group.end(), before);
+    } else {
+        std::partial_sort(group.begin(), group.begin() + static_cast<std::ptrdiff_t>(count),
+                          group.end(), before);
+    }
 }
 
 FullTextDetail FullTextIndex::Detail(const FullTextHit& hit,
@@ -689,8 +708,11 @@ FullTextDetail FullTextIndex::Detail(const FullTextHit& hit,
     if (!record) {
         return detail;
     }
-    const SearchedText folded = SearchedTextOf(*record);
     const SearchedText shown = SearchedTextOf(*record, false);
+    SearchedText folded = shown;
+    for (char32_t& c : folded.characters) {
+        c = FoldCase(c);
+    }
     // The first occurrence past the name, which the row names anyway; else the name's.
     size_t first = std::u32string::npos;
     const size_t pastName = folded.starts.size() > 1 ? folded.starts[1] : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,7 +91,10 @@ class FullTextIndex {
     FullTextIndex(const FullTextIndex&) = delete;
     FullTextIndex& operator=(const FullTextIndex&) = delete;
 
-    FullTextGroups Find(const std::vector<FullTextTerm>& terms);
+    // The first `ordered` records of each group in their order (all by default); the rest
+    // follow in no given order until OrderFirst puts more of them in order.
+    FullTextGroups Find(const std::vector<FullTextTerm>& terms, size_t ordered = SIZE_MAX);
+    void OrderFirst(std::vector<FullTextHit>& group, size_t count) const;
     // The row of a found record; the name alone (section and snippet empty) when the record is
     // no longer in the databases.
     FullTextDetail Detail(const FullTextHit& hit, const std::vector<FullTextTerm>& terms);
@@ -122,8 +126,11 @@ class FullTextIndex {
     TermHits FindTerm(const FullTextTerm& term);
 
     SqliteHandle index_;
+    // The records of one pair or of the pairs one character begins; the same with their places.
     StatementHandle exact_;
     StatementHandle range_;
+    StatementHandle exactPlaces_;
+    StatementHandle rangePlaces_;
     RecordSource source_;
     std::vector<Record> records_;
     FullTextFigures figures_;

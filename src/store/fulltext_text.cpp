@@ -51,9 +51,37 @@ class Shown {
         Flush();
         AppendUtf8(out_, c);
     }
+    // Plain text between tags, byte by byte: only the blanks are looked at, every other
+    // character is copied as it stands.
     void Text(std::string_view utf8) {
-        for (const char32_t c : ToCharacters(utf8)) {
-            Character(c);
+        size_t i = 0;
+        while (i < utf8.size()) {
+            const auto byte = static_cast<unsigned char>(utf8[i]);
+            size_t blank = 0;
+            if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' ||
+                byte == '\v') {
+                blank = 1;
+            } else if (utf8.substr(i, 2) == "\u00A0") {
+                blank = 2;
+            } else if (utf8.substr(i, 3) == "\u3000") {
+                blank = 3;
+            }
+            if (blank > 0) {
+                Blank(byte == '\n' || byte == '\r');
+                i += blank;
+                continue;
+            }
+            size_t end = i + 1;
+            while (end < utf8.size()) {
+                const auto next = static_cast<unsigned char>(utf8[end]);
+                if (next == ' ' || (next >= '\t' && next <= '\r') || next == 0xC2 || next == 0xE3) {
+                    break;
+                }
+                ++end;
+            }
+            Flush();
+            out_.append(utf8.data() + i, end - i);
+            i = end;
         }
     }
     // A run of blanks; `lineBreak` when it breaks the line.
@@ -185,11 +213,16 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 std::u32string ToCharacters(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
+    std::u32string out(text.size(), U'\0');
+    size_t n = 0;
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out[n++] = lead;
+            ++i;
+            continue;
+        }
         int length = 0;
         char32_t c = 0;
         if (lead < 0x80) {
@@ -212,13 +245,14 @@ std::u32string ToCharacters(std::string_view text) {
             c = (c << 6) | (next & 0x3F);
         }
         if (!valid) {
-            out += U'\uFFFD';
+            out[n++] = U'\uFFFD';
             ++i;
             continue;
         }
-        out += c;
+        out[n++] = c;
         i += static_cast<size_t>(length);
     }
+    out.resize(n);
     return out;
 }
 
