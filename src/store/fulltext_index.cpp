@@ -48,6 +48,15 @@ void PutVarint(std::string& out, std::uint32_t value) {
     out += static_cast<char>(value);
 }
 
+void SkipVarints(const unsigned char*& at, std::uint32_t count) {
+    while (count > 0) {
+        if ((*at & 0x80) == 0) {
+            --count;
+        }
+        ++at;
+    }
+}
+
 std::uint32_t GetVarint(const unsigned char*& at) {
     std::uint32_t value = 0;
     int shift = 0;
@@ -432,6 +441,8 @@ FullTextIndex::FullTextIndex(const std::string& indexPath, const std::string& da
         PrepareOrThrow(index_.get(), "SELECT records FROM ft_pair WHERE pair >= ?1 AND pair < ?2");
     exactPlaces_ =
         PrepareOrThrow(index_.get(), "SELECT records, places FROM ft_pair WHERE pair = ?1");
+    sizes_ = PrepareOrThrow(
+        index_.get(), "SELECT sum(length(records)) FROM ft_pair WHERE pair >= ?1 AND pair < ?2");
     rangePlaces_ = PrepareOrThrow(
         index_.get(), "SELECT records, places FROM ft_pair WHERE pair >= ?1 AND pair < ?2");
     LoadRecords();
@@ -491,8 +502,10 @@ void ForEachList(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
     sqlite3_reset(statement);
 }
 
-// Every place of the constraint, record by record, moved back by its offset.
-PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& constraint) {
+// Every place of the constraint, record by record, moved back by its offset; only in the
+// records of `within` (sorted) when given: the places of the others are passed over.
+PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& constraint,
+                 const std::vector<std::uint32_t>* within) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
     PlaceList list;
     const bool one = !constraint.range;
@@ -504,6 +517,11 @@ PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
                 record += GetVarint(at);
                 const std::uint32_t count = GetVarint(at);
                 std::uint32_t place = 0;
+                if (within != nullptr &&
+                    !std::binary_search(within->begin(), within->end(), record)) {
+                    SkipVarints(places, count);
+                    continue;
+                }
                 if (one) {
                     list.records.push_back(record);
                     list.starts.push_back(static_cast<std::uint32_t>(list.places.size()));
@@ -576,18 +594,39 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
         }
         return hits;
     }
-    // Longer terms: the places of every pair, the term standing where all of them stand.
+    // Longer terms: the places of every pair, the term standing where all of them stand. The
+    // pair of the fewest records first; the others' places only in the records still in.
+    std::vector<std::pair<std::int64_t, Constraint>> bySize;
+    for (const Constraint& constraint : constraints) {
+        const std::uint64_t low = constraint.range ? constraint.key << 32 : constraint.key;
+        const std::uint64_t high =
+            constraint.range ? (constraint.key + 1) << 32 : constraint.key + 1;
+        const auto lowBytes = KeyBytes(low);
+        const auto highBytes = KeyBytes(high);
+        sqlite3_reset(sizes_.get());
+        sqlite3_bind_blob(sizes_.get(), 1, lowBytes.data(), 8, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(sizes_.get(), 2, highBytes.data(), 8, SQLITE_TRANSIENT);
+        const std::int64_t size =
+            sqlite3_step(sizes_.get()) == SQLITE_ROW ? sqlite3_column_int64(sizes_.get(), 0) : 0;
+        sqlite3_reset(sizes_.get());
+        if (size == 0) {
+            return hits;
+        }
+        bySize.emplace_back(size, constraint);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<PlaceList> lists;
     lists.reserve(constraints.size());
-    for (const Constraint& constraint : constraints) {
-        lists.push_back(Decode(exactPlaces_.get(), rangePlaces_.get(), constraint));
+    std::vector<std::uint32_t> within;
+    for (const auto& [size, constraint] : bySize) {
+        lists.push_back(Decode(exactPlaces_.get(), rangePlaces_.get(), constraint,
+                               lists.empty() ? nullptr : &within));
         if (lists.back().records.empty()) {
             return hits;
         }
+        within = lists.back().records;
     }
-    std::sort(lists.begin(), lists.end(), [](const PlaceList& a, const PlaceList& b) {
-        return a.places.size() < b.places.size();
-    });
     const PlaceList& driver = lists.front();
     std::vector<size_t> cursor(lists.size(), 0);
     for (size_t d = 0; d < driver.records.size(); ++d) {

@@ -131,6 +131,8 @@ class FullTextIndex {
     StatementHandle range_;
     StatementHandle exactPlaces_;
     StatementHandle rangePlaces_;
+    // The size of the records of a range of pairs.
+    StatementHandle sizes_;
     RecordSource source_;
     std::vector<Record> records_;
     FullTextFigures figures_;
