@@ -45,6 +45,7 @@
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
+#include "fulltext/form7.h"
 #include "special/form3.h"
 #include "store/medical_databases.h"
 #include "window_probe.h"
@@ -376,6 +377,10 @@ void Driver::Run(int rounds, Results& results) {
         x_.Prepare(text);
     }
     x_.Prepare("阿莫西林阿司匹林");
+    const std::vector<std::string> fullText = {"治疗", "急性", "用药"};
+    for (const std::string& text : fullText) {
+        x_.Prepare(text);
+    }
     // The program reloads its key map when the server announces the change. The rounds begin
     // as a user's first actions do, a moment after the window came up: by then the program has
     // done what it does once its window is on screen (the checks of the derived tables, 0.5 s
@@ -433,6 +438,41 @@ void Driver::Run(int rounds, Results& results) {
         } else {
             ++failures_;
             std::fprintf(stderr, "the compatibility window did not open\n");
+        }
+
+        // The full-text search: each term's second key, the list of a two-character term.
+        ClickAt(CentreOf(widget(f.Text1)));
+        const int64_t opening = NowNs();
+        x_.ControlShift('f');
+        Settle(opening, true);
+        WindowView* search = Gui([]() -> WindowView* {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* view = qobject_cast<WindowView*>(top);
+                if (view != nullptr && view->isVisible() &&
+                    dynamic_cast<zemorix::fulltext::Form7*>(&view->Window()) != nullptr) {
+                    return view;
+                }
+            }
+            return nullptr;
+        });
+        if (search != nullptr) {
+            auto& form7 = dynamic_cast<zemorix::fulltext::Form7&>(search->Window());
+            // The index's check has ended before the first term, as a moment after opening.
+            GuiDo([&form7] { form7.AwaitCheck(); });
+            for (const std::string& text : fullText) {
+                ClickAt(CentreOf([search, &form7] { return search->WidgetOf(form7.Text2); }));
+                ClearEntry();
+                const std::u32string keys = zemorix::bench::CodePoints(text);
+                Type(keys[0]);
+                Record("full-text window: a two-character term, key press to the painted list",
+                       Type(keys[1]));
+            }
+            const int64_t sent = NowNs();
+            GuiDo([search] { search->close(); });
+            Settle(sent, false);
+        } else {
+            ++failures_;
+            std::fprintf(stderr, "the full-text window did not open\n");
         }
 
         Record("open the special-population window", ClickAt(CentreOf(widget(f.Label6))));

@@ -117,4 +117,15 @@ void XInput::ClearEntry() {
     Tap(XKeysymToKeycode(display_, XK_BackSpace));
 }
 
+void XInput::ControlShift(char letter) {
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    Tap(XKeysymToKeycode(display_, XK_a + static_cast<unsigned>(letter - 'a')));
+    XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+}
+
 }  // namespace zemorix::bench

@@ -27,6 +27,8 @@ class XInput {
     void Release(char32_t character);
     // Ctrl+A then BackSpace: empties the focused entry.
     void ClearEntry();
+    // Ctrl+Shift and a letter key, as a window's command key.
+    void ControlShift(char letter);
 
   private:
     unsigned KeyFor(char32_t character);

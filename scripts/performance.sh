@@ -27,7 +27,8 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 if [ "$render_only" -eq 0 ]; then
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j"$jobs" --target zemorix-bench zemorix-gendb zemorix-desktop-bench \
+cmake --build build -j"$jobs" --target zemorix-bench zemorix-fulltext-bench zemorix-gendb \
+    zemorix-desktop-bench \
     zemorix-window-bench zemorix-window-floor sample_databases zemorix > /dev/null
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
@@ -100,6 +101,17 @@ for scale in 1 10 100; do
         > /dev/null 2> "$work/core-$scale.err"
     load >> "$work/load-core-$scale.txt"
     build/bin/zemorix-bench --check-forms "${folder[$scale]}" | tail -1 > "$work/forms-$scale.txt"
+    echo "zemorix-fulltext-bench at $scale ×" >&2
+    load > "$work/load-fulltext-$scale.txt"
+    # Sameness with a scan at 1 × and 10 ×; the engine's trigram module beside it at 10 ×.
+    case $scale in
+        1) fulltext_flags=(--sameness) ;;
+        10) fulltext_flags=(--sameness --compare) ;;
+        *) fulltext_flags=() ;;
+    esac
+    build/bin/zemorix-fulltext-bench "${folder[$scale]}" "${fulltext_flags[@]}" \
+        > "$work/fulltext-$scale.txt" 2> "$work/fulltext-$scale.err"
+    load >> "$work/load-fulltext-$scale.txt"
     echo "zemorix-desktop-bench at $scale ×" >&2
     load > "$work/load-desktop-$scale.txt"
     QT_QPA_PLATFORM=offscreen build/bin/zemorix-desktop-bench "$work/program$scale" 7 \

@@ -409,6 +409,7 @@ WINDOW_GROUPS = {
     'secondary typing': lambda a: 'window: type' in a,
     'secondary search': lambda a: a in ('compatibility window: check the pair',
                                         'special-population window: search'),
+    'fulltext': lambda a: a.startswith('full-text window: a two-character term'),
 }
 
 TARGETS_WINDOW = [
@@ -421,6 +422,8 @@ TARGETS_WINDOW = [
     ('drug-initial choice, the first of the session', 'first initial', 1.0, 33),
     ('typing in the two secondary windows, p95', 'secondary typing', 0.95, 33),
     ('searching in the two secondary windows, p95', 'secondary search', 0.95, 33),
+    ('full-text search, a two-character term, key press to the painted list, p95', 'fulltext',
+     0.95, 50),
 ]
 
 
@@ -499,6 +502,7 @@ def targets():
         core_target('core: a search, median of the cases', 'Search/program', 'median_case', 30),
         core_target('core: a search, worst case', 'Search/program', 'worst_case', 20),
     ]
+    result += fulltext_targets()
     pairs = ratio_pairs()
     over = [f'{name} at {s} × ({program / bare:.2f})' for name, s, program, bare in pairs
             if program / bare > 1.2]
@@ -506,6 +510,105 @@ def targets():
                    f'{len(pairs) - len(over)} of {len(pairs)} within' +
                    (f'; over: {", ".join(over)}' if over else ''), '≤ 1.2', not over, None))
     return result
+
+
+# ---- the full-text search -------------------------------------------------------------------
+
+def fulltext(scale):
+    """The figures of zemorix-fulltext-bench at a scale: name -> number (or text)."""
+    figures = {}
+    for line in read(f'fulltext-{scale}.txt', '').splitlines():
+        name, _, value = line.partition(' ')
+        try:
+            figures[name] = float(value)
+        except ValueError:
+            figures[name] = value
+    return figures
+
+
+def fulltext_targets():
+    big = fulltext('100')
+    result = []
+
+    def core(label, key, limit):
+        if key not in big:
+            result.append((label, 'not measured by this build', f'≤ {limit} ms', None, None))
+        else:
+            result.append((label, ms_text(big[key]), f'≤ {limit} ms', big[key] <= limit,
+                           f'the records found alone take {ms_text(big.get("one_term_records_only_p95", 0))} '
+                           '(p95); the rest is the rows of the page, each record read and '
+                           'decoded again for its section and the text around the term'))
+    core('core: full-text search, one two-character term, the first page, p95', 'one_term_p95', 30)
+    core('core: full-text search, three terms, the first page, p95', 'three_terms_p95', 50)
+    core('core: full-text search, the worst of the table of terms', 'table_worst', 100)
+    if 'build_s' in big:
+        result.append(('full-text index built at 100 ×', f'{big["build_s"]:.0f} s', '≤ 300 s',
+                       big['build_s'] <= 300, None))
+        result.append(('full-text index size ÷ the text it covers',
+                       f'{big["index_bytes"] / big["text_bytes"]:.2f}', '≤ 1',
+                       big['index_bytes'] <= big['text_bytes'], None))
+    for scale in ('1', '10'):
+        f = fulltext(scale)
+        if 'sameness_differences' in f:
+            result.append((f'full-text search against a scan of every shown text, {scale} ×',
+                           f'{f["sameness_differences"]:.0f} differences in '
+                           f'{f["sameness_terms"]:.0f} terms', '0', f['sameness_differences'] == 0,
+                           None))
+    return result
+
+
+def fulltext_section():
+    lines = ['| figure | ' + ' | '.join(f'{s} ×' for s in SCALES) + ' |',
+             '|---|' + '---|' * len(SCALES)]
+    rows = [
+        ('records indexed', 'records', lambda v: f'{v:,.0f}'),
+        ('shown text covered', 'text_bytes', lambda v: f'{v / 1e6:.1f} MB'),
+        ('index file', 'index_bytes', lambda v: f'{v / 1e6:.1f} MB'),
+        ('index built in', 'build_s', lambda v: f'{v:.1f} s'),
+        ('one two-character term, first page, p50', 'one_term_p50', ms_text),
+        ('one two-character term, first page, p95', 'one_term_p95', ms_text),
+        ('the same, the records found alone, p95', 'one_term_records_only_p95', ms_text),
+        ('three terms, first page, p50', 'three_terms_p50', ms_text),
+        ('three terms, first page, p95', 'three_terms_p95', ms_text),
+        ('table of terms, median', 'table_p50', ms_text),
+        ('table of terms, worst', 'table_worst', ms_text),
+        ('terms in the table', 'table_terms', lambda v: f'{v:.0f}'),
+        ('sameness: terms / found somewhere / differences', None, None),
+    ]
+    figures = {s: fulltext(s) for s in SCALES}
+    for label, key, shown in rows:
+        cells = []
+        for scale in SCALES:
+            f = figures[scale]
+            if key is None:
+                cells.append(f'{f["sameness_terms"]:.0f} / {f["sameness_terms_found"]:.0f} / '
+                             f'{f["sameness_differences"]:.0f}' if 'sameness_terms' in f else '–')
+            else:
+                cells.append(shown(f[key]) if key in f else '–')
+        lines.append(f'| {label} | ' + ' | '.join(cells) + ' |')
+    worst = ', '.join(f'{s} ×: “{figures[s]["table_worst_term"]}”' for s in SCALES
+                      if 'table_worst_term' in figures[s])
+    lines.append('')
+    lines.append(f'The slowest term of the table: {worst}.')
+    ten = figures['10']
+    if 'trigram_build_s' in ten:
+        lines += ['',
+                  'The engine\'s own full-text module with its trigram tokenizer, on the same '
+                  'searched texts at 10 × (the form compared with ours):', '',
+                  '| figure | character pairs with their places (ours) | trigram module |',
+                  '|---|---|---|',
+                  f'| built in | {ten["build_s"]:.1f} s | {ten["trigram_build_s"]:.1f} s |',
+                  f'| file | {ten["index_bytes"] / 1e6:.1f} MB | '
+                  f'{ten["trigram_bytes"] / 1e6:.1f} MB |',
+                  f'| terms of one or two characters, p95 | {ms_text(ten["one_term_p95"])} '
+                  f'(the first page) | {ms_text(ten["trigram_like_1to2_p95"])} (a scan by '
+                  'LIKE, the count alone: trigrams cannot serve them) |',
+                  f'| terms of three characters or more, worst | '
+                  f'{ms_text(ten["table_worst"])} (the table, first page) | '
+                  f'{ms_text(ten["trigram_match_3plus_worst"])} (MATCH, the count alone) |']
+    lines += ['', '- ' + '\n- '.join(f'{s} ×: {loads(f"load-fulltext-{s}.txt")}.' for s in SCALES
+                                      if os.path.exists(os.path.join(work, f'load-fulltext-{s}.txt')))]
+    return '\n'.join(lines)
 
 
 def targets_section():
@@ -572,6 +675,7 @@ SECTIONS = {
     'core_loads': lambda: '\n'.join(f'- {s} ×: {loads(f"load-core-{s}.txt")}.' for s in SCALES),
     'ratios': ratio_section,
     'forms': forms_section,
+    'fulltext': fulltext_section,
     'plans': plans_section,
 }
 

@@ -66,6 +66,11 @@ snap "$imports" sample-mark.png sample-mark.png
 snap "$imports" about-window.png about-window.png
 snap DataImportWindow.ShowsTablesRowsAndTimeLeftWhileItReads import-window.png import-window.png
 
+# The full-text search: the grouped results, and the record opened with its highlights.
+fulltext=FullTextWindowTest.TheThirdResultOpensWithTheTermHighlightedInView
+snap "$fulltext" fulltext-results.png fulltext-results.png
+snap "$fulltext" fulltext-opened.png fulltext-opened.png
+
 # On an X server of its own with a window manager, as the user's display shows them: the page's
 # menu, and the start at 200 % on a 1920 × 1080 screen, its whole frame on the screen.
 xsnap() {

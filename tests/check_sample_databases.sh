@@ -5,6 +5,7 @@ sampledb=$1 source=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
 "$sampledb" "$source" "$work/a" > "$work/a.counts"
 "$sampledb" "$source" "$work/b" > "$work/b.counts"
+cmp "$work/a/fulltext.dat" "$work/b/fulltext.dat"
 for file in ktrx02.dat ktrx03.dat ktrx04.dat; do
     cmp "$work/a/$file" "$work/b/$file"
     # The shell reads them (their integrity, which needs the PINYIN collation of the name

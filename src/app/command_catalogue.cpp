@@ -68,6 +68,7 @@ std::vector<CommandRecord> MakeRecords() {
              std::tuple{"prescription-check", "Ctrl+R", "处方配伍检查"},
              std::tuple{"guide", "Shift+F1",
                         "使用说明：怎样查询、导入本单位的数据、数据存放在哪里"},
+             std::tuple{"full-text-search", "Ctrl+Shift+F", "全文检索：查找所有页面中出现的词语"},
              std::tuple{"back", "Alt+Left", "后退：回到上一个浏览的页面"},
              std::tuple{"forward", "Alt+Right", "前进：回到后退前的页面"},
              std::tuple{"recent", "Ctrl+H", "最近浏览：最近打开的 100 个页面"},

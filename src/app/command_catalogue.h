@@ -64,6 +64,7 @@ inline constexpr std::string_view kCloseWindow = "close-window";
 inline constexpr std::string_view kQuit = "quit";
 inline constexpr std::string_view kPrescriptionCheck = "prescription-check";
 inline constexpr std::string_view kGuide = "guide";
+inline constexpr std::string_view kFullTextSearch = "full-text-search";
 inline constexpr std::string_view kBack = "back";
 inline constexpr std::string_view kForward = "forward";
 inline constexpr std::string_view kRecent = "recent";

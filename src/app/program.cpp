@@ -6,6 +6,10 @@
 #include "shell/page_bound.h"
 #include "shell/web_view_presenter.h"
 
+#include <algorithm>
+
+#include "shell/module_numbers.h"
+
 namespace zemorix::app {
 
 Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatabases,
@@ -27,6 +31,7 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
               [this](const history::Place& place) { return navigator_.Gone(place); }}),
       form8_("Form8", desktop, form1_, "快捷键一览", [] { return ShortcutPage(); }),
       form9_("Form9", desktop, form1_, "使用说明", [] { return UserGuidePage(); }),
+      form7_(desktop, form1_),
       drug_(form1_, imageFolder) {
     disease_.Bind();
     drug_.Bind();
@@ -37,7 +42,8 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // "禁忌" opens the compatibility window, "配伍" the special-population window.
     form1_.Label5.Click = [this] { form1_.ShowSecondary(form1_.Label5, form2_); };
     form1_.Label6.Click = [this] { form1_.ShowSecondary(form1_.Label6, form3_); };
-    form1_.SetSecondaryWindows({&form2_, &form3_, &form4_, &form5_, &form6_, &form8_, &form9_});
+    form1_.SetSecondaryWindows(
+        {&form2_, &form3_, &form4_, &form5_, &form6_, &form7_, &form8_, &form9_});
     // The prescription check: Ctrl+R in the main window and in the compatibility window, and
     // the compatibility window's link.
     for (forms::Window* window :
@@ -49,7 +55,58 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
     // F1: every key of the program; Shift+F1: the user's guide; each in a window of its own.
     form1_.Shortcuts.push_back(ShortcutFor(command::kKeyList, [this] { OpenPage(form8_); }));
     form1_.Shortcuts.push_back(ShortcutFor(command::kGuide, [this] { OpenPage(form9_); }));
+    form1_.Shortcuts.push_back(
+        ShortcutFor(command::kFullTextSearch, [this] { OpenFullTextSearch(); }));
     AddHistoryCommands();
+}
+
+void Program::OpenFullTextSearch() {
+    if (form7_.Visible()) {
+        return;
+    }
+    form7_.ShowModal([this] {
+        if (const std::optional<fulltext::OpenedRecord> found = form7_.TakeChosen()) {
+            OpenFound(*found);
+        }
+    });
+}
+
+void Program::OpenFound(const fulltext::OpenedRecord& found) {
+    using store::RecordKind;
+    if (found.kind == RecordKind::Compatibility) {
+        // A warning is shown for its pair of drugs in the compatibility window.
+        form1_.ShowSecondary(form1_.Label5, form2_);
+        form2_.Text2.SetText(found.target);
+        form2_.Text3.SetText(found.targetRow);
+        form2_.Search();
+        form2_.WebBrowser1.Mark(found.marks);
+        return;
+    }
+    history::Place place;
+    place.module = shell::kSearchView;
+    place.key = found.target;
+    switch (found.kind) {
+        case RecordKind::Disease:
+            place.resultTab = 1;
+            place.result = found.target;
+            place.fullPage = true;
+            break;
+        case RecordKind::Insert:
+        case RecordKind::Question:
+            place.resultTab = 2;
+            place.result = found.targetRow;
+            place.fullPage = true;
+            place.insertTab = found.kind == RecordKind::Question ? 3 : std::max(found.tab, 0);
+            break;
+        case RecordKind::Article:
+            place.resultTab = 3;
+            place.result = found.target;
+            break;
+        case RecordKind::Compatibility:
+            break;
+    }
+    navigator_.Open(place);
+    form1_.WebBrowser1.Mark(found.marks);
 }
 
 void Program::AddHistoryCommands() {
@@ -73,7 +130,7 @@ void Program::AddHistoryCommands() {
 
 std::vector<shell::SecondaryWindow*> Program::PageWindowsInFront() {
     // Form4 opens over Form1 and over Form2; the others over Form1 only.
-    return {&form4_, &form8_, &form9_, &form5_, &form6_, &form2_, &form3_};
+    return {&form4_, &form8_, &form9_, &form5_, &form6_, &form7_, &form2_, &form3_};
 }
 
 void Program::Settle() {

@@ -9,6 +9,7 @@
 #include "disease/view_all_toggle.h"
 #include "drug/drug_module.h"
 #include "forms/window.h"
+#include "fulltext/form7.h"
 #include "history/navigator.h"
 #include "history/place_keeper.h"
 #include "history/place_list_window.h"
@@ -41,6 +42,8 @@ class Program {
     // The recent pages "最近浏览" and the favourites "收藏夹".
     history::PlaceListWindow& Form5() { return form5_; }
     history::PlaceListWindow& Form6() { return form6_; }
+    // The full-text search "全文检索" (Ctrl+Shift+F).
+    fulltext::Form7& Form7() { return form7_; }
     // The list of every key (F1) and the user's guide (Shift+F1).
     PageWindow& Form8() { return form8_; }
     PageWindow& Form9() { return form9_; }
@@ -57,6 +60,14 @@ class Program {
 
     // Opens the prescription check, unless it is open already.
     void OpenPrescriptionCheck();
+    // Opens the full-text search, unless it is open already; the record the user opens there
+    // is reached once it has closed.
+    void OpenFullTextSearch();
+    // Work that runs beside the user's (the full-text index's check or rebuild): its outcome
+    // taken and shown when it has come; whether any is still running. The desktop calls it
+    // again a little later while it is; the driver waits for it (AwaitBackgroundWork).
+    bool PumpBackgroundWork() { return form7_.Pump(); }
+    void AwaitBackgroundWork() { form7_.Await(); }
     // Opens a page of the program's own (the keys, the guide), unless it is open already.
     void OpenPage(PageWindow& window);
     // Opens a list of places, unless it is open already; the place the user opens there is
@@ -70,6 +81,9 @@ class Program {
 
   private:
     void AddHistoryCommands();
+    // Reaches a record opened in the full-text search, as back and forward reach a place, and
+    // highlights the terms in its page.
+    void OpenFound(const fulltext::OpenedRecord& found);
     // The windows with a page, the one in front first (a modal window lies over its opener).
     std::vector<shell::SecondaryWindow*> PageWindowsInFront();
 
@@ -87,6 +101,7 @@ class Program {
     history::PlaceListWindow form6_;
     PageWindow form8_;
     PageWindow form9_;
+    fulltext::Form7 form7_;
     disease::DiseaseModule disease_{form1_};
     drug::DrugModule drug_;
     search::SearchModule search_{form1_};

@@ -17,6 +17,7 @@
 #include "desktop/artwork.h"
 #include "desktop/control_placement.h"
 #include "desktop/control_style.h"
+#include "desktop/marked_rows.h"
 #include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
 #include "forms/check_box.h"
@@ -184,8 +185,11 @@ class ListKind : public ControlKindAdapter {
 class ListBoxKind : public ListKind {
   public:
     QWidget* CreateWidget(const Control& control, QWidget* parent) const override {
-        QWidget* list = ListKind::CreateWidget(control, parent);
-        static_cast<RowList*>(list)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* list = static_cast<RowList*>(ListKind::CreateWidget(control, parent));
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (static_cast<const forms::ListBox&>(control).ShowsMarks()) {
+            list->setItemDelegate(new MarkedRows(list));
+        }
         return list;
     }
     bool ModelChoosesRows() const override { return true; }

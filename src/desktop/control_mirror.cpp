@@ -77,6 +77,11 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
         case Property::ScrollTop:
             kind.ShowScrollTop(control, widget);
             break;
+        case Property::Marks:
+            if (auto* page = qobject_cast<WebPageView*>(&widget)) {
+                page->Mark(static_cast<const forms::WebView&>(control).Marks());
+            }
+            break;
         case Property::MousePointer:
             MirrorPointer(control, widget);
             break;

@@ -245,9 +245,24 @@ void DesktopSession::AttachHistory() {
     };
     // Each delivered action ends with the model idle: the place the main window shows then is
     // a step of back and forward.
+    backgroundPump_ = new QTimer(view_.get());
+    backgroundPump_->setInterval(150);
+    QObject::connect(backgroundPump_, &QTimer::timeout, view_.get(), [this] {
+        if (program_ == nullptr || boundary_.ModelRunning()) {
+            return;
+        }
+        bool working = false;
+        boundary_.RunModel([this, &working] { working = program_->PumpBackgroundWork(); });
+        if (!working) {
+            backgroundPump_->stop();
+        }
+    });
     settleHook_ = boundary_.AddIdleHook([this] {
         if (program_ != nullptr) {
             program_->Settle();
+            if (!backgroundPump_->isActive() && program_->PumpBackgroundWork()) {
+                backgroundPump_->start();
+            }
         }
     });
     // A failed action never leaves the page before it under the name it set.

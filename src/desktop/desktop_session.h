@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <QTimer>
+
 #include "app/program.h"
 #include "desktop/application_setup.h"
 #include "desktop/command_menu.h"
@@ -106,6 +108,9 @@ class DesktopSession {
     std::unique_ptr<StatusNote> note_;
     std::unique_ptr<MemoryReturn> memoryReturn_;
     int settleHook_ = -1;
+    // Asks the program for the outcome of its work beside the user's (the full-text index's
+    // check or rebuild) while any runs.
+    QTimer* backgroundPump_ = nullptr;
 };
 
 }  // namespace zemorix::desktop

@@ -112,4 +112,62 @@ QString ScrollToScript(int top) {
     return QStringLiteral("window.scrollTo(0, %1);").arg(top);
 }
 
+QString MarkScript(const std::vector<std::string>& texts) {
+    QString list = QStringLiteral("[");
+    for (const std::string& text : texts) {
+        list += (list.size() > 1 ? QStringLiteral(",") : QString()) +
+                JsStringLiteral(QString::fromStdString(text));
+    }
+    list += QLatin1Char(']');
+    // Latin letters are compared in lower case, every other character as it is, as the search
+    // finds them; a text split over two elements of the page is not marked.
+    static const QString kScript = QStringLiteral(R"JS(;(function (texts) {
+ var body = document.body; if (!body) return 0;
+ var old = body.querySelectorAll('mark[data-zemorix-hit]');
+ for (var i = 0; i < old.length; ++i) old[i].replaceWith(document.createTextNode(old[i].textContent));
+ body.normalize();
+ var lower = function (s) { return s.replace(/[A-Z]/g, function (c) { return c.toLowerCase(); }); };
+ var escape = function (s) { return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); };
+ var parts = [];
+ texts.forEach(function (t) {
+  var words = lower(t).split(/[\s\u00a0\u3000]+/).filter(function (w) { return w.length > 0; });
+  if (words.length) parts.push(words.map(escape).join('[\\s\\u00a0\\u3000]+'));
+ });
+ if (!parts.length) return 0;
+ var pattern = new RegExp(parts.join('|'), 'g');
+ var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null);
+ var nodes = [];
+ for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+  var tag = n.parentNode && n.parentNode.nodeName;
+  if (tag !== 'SCRIPT' && tag !== 'STYLE') nodes.push(n);
+ }
+ var count = 0, first = null;
+ nodes.forEach(function (node) {
+  var text = node.nodeValue, low = lower(text), m, at = 0, pieces = [];
+  pattern.lastIndex = 0;
+  while ((m = pattern.exec(low)) !== null) {
+   if (m[0].length === 0) { pattern.lastIndex++; continue; }
+   pieces.push([m.index, m.index + m[0].length]);
+  }
+  if (!pieces.length) return;
+  var fragment = document.createDocumentFragment();
+  pieces.forEach(function (p) {
+   if (p[0] > at) fragment.appendChild(document.createTextNode(text.slice(at, p[0])));
+   var mark = document.createElement('mark');
+   mark.setAttribute('data-zemorix-hit', '');
+   mark.style.background = '#ffe24d'; mark.style.color = '#000';
+   mark.textContent = text.slice(p[0], p[1]);
+   fragment.appendChild(mark);
+   if (!first) first = mark;
+   ++count; at = p[1];
+  });
+  if (at < text.length) fragment.appendChild(document.createTextNode(text.slice(at)));
+  node.parentNode.replaceChild(fragment, node);
+ });
+ if (first) first.scrollIntoView({block: 'center'});
+ return count;
+}))JS");
+    return kScript + QLatin1Char('(') + list + QStringLiteral(");");
+}
+
 }  // namespace zemorix::desktop

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace zemorix::desktop {
 
@@ -34,5 +35,9 @@ QString ScrollPagesScript(int pages);
 // The script that shows the page from `top` (its pixels) down; a page just written from its
 // first line (top 0).
 QString ScrollToScript(int top);
+// Highlights every occurrence of each text in the page (Latin letters in either case; a blank
+// in a text stands for any run of blanks), as finding in the page does, and shows the page from
+// the first occurrence; the page's earlier highlights go first. Evaluates to the count.
+QString MarkScript(const std::vector<std::string>& texts);
 
 }  // namespace zemorix::desktop

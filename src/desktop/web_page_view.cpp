@@ -301,8 +301,15 @@ void WebPageView::RunProgramScript(const QString& script,
 }
 
 void WebPageView::ScrollTo(int top) {
+    AfterPage(ScrollToScript(top));
+}
+
+void WebPageView::Mark(const std::vector<std::string>& texts) {
+    AfterPage(MarkScript(texts));
+}
+
+void WebPageView::AfterPage(const QString& script) {
     // After the page it belongs to: with its write while that waits, else after it.
-    const QString script = ScrollToScript(top);
     if (held_) {
         *held_ += script;
     } else if (queued_) {

@@ -63,6 +63,8 @@ class WebPageView : public QWebEngineView {
     // Shows the page written last from `top` (the page's pixels) down. Every page written
     // starts at its top.
     void ScrollTo(int top);
+    // Highlights `texts` in the page shown, after its write (see MarkScript).
+    void Mark(const std::vector<std::string>& texts);
     // Runs `script` in the world of the program's own page scripts; `done` gets its value.
     void RunProgramScript(const QString& script,
                           const std::function<void(const QVariant&)>& done = {});
@@ -103,6 +105,9 @@ class WebPageView : public QWebEngineView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Runs a script of the program on the page written last: with its write while that
+    // waits, else after it.
+    void AfterPage(const QString& script);
     void OnLoadFinished();
     // Sends the write script of a page, or keeps it until the engine is ready for it.
     void Dispatch(QString script);

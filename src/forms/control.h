@@ -38,6 +38,7 @@ enum class Property {
     Value,
     Html,
     ScrollTop,
+    Marks,
     MousePointer,
     Stacking,
 };

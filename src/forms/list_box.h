@@ -39,6 +39,10 @@ class ListBox : public Control {
     bool DropsDown() const { return dropsDown_; }
     void SetDropsDown(bool dropsDown);
     void CloseDropDown();
+    // Rows whose parts between 〖 and 〗 are marked text (found terms): shown highlighted,
+    // without the brackets. A design property, set before the window is shown.
+    bool ShowsMarks() const { return showsMarks_; }
+    void SetShowsMarks(bool showsMarks) { showsMarks_ = showsMarks; }
     void OpenDropDown();
     bool Drawn() const override {
         return Visible() && !(dropsDown_ && (closed_ || items_.empty()));
@@ -57,6 +61,7 @@ class ListBox : public Control {
     int listIndex_ = -1;
     bool dropsDown_ = false;
     bool closed_ = false;
+    bool showsMarks_ = false;
 };
 
 }  // namespace zemorix::forms

@@ -17,6 +17,12 @@ void WebView::DocumentOpen() {
     html_.clear();
     ++pagesOpened_;
     scrollTop_ = 0;  // every new page starts at its first line
+    marks_.clear();
+}
+
+void WebView::Mark(std::vector<std::string> texts) {
+    marks_ = std::move(texts);
+    Notify(Property::Marks);
 }
 
 void WebView::ScrollTo(int top) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "forms/control.h"
 
@@ -38,6 +39,11 @@ class WebView : public Control {
     // The user scrolled the page to `top`; raises Scrolled.
     void UserScrolled(int top);
 
+    // The texts highlighted in the page, every occurrence, as finding in the page does, the
+    // page shown from the first occurrence; none on a page just written.
+    const std::vector<std::string>& Marks() const { return marks_; }
+    void Mark(std::vector<std::string> texts);
+
     std::function<void()> DownloadComplete;
     std::function<void()> Scrolled;
     // Asked on a right-click in the page; returning false cancels the context menu.
@@ -49,6 +55,7 @@ class WebView : public Control {
     unsigned long pagesOpened_ = 0;
     bool blankRequested_ = false;
     int scrollTop_ = 0;
+    std::vector<std::string> marks_;
 };
 
 }  // namespace zemorix::forms

@@ -21,6 +21,7 @@
 #include "store/connection_string.h"
 #include "store/database_connection.h"
 #include "store/field_decoder.h"
+#include "store/fulltext_index.h"
 #include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
 #include "store/shared_query.h"
@@ -372,7 +373,10 @@ TEST_F(DataFolderImport, TheNewSetTakesThePlaceOfTheOldWholeAndTheOldComesBack) 
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("导入完成"), std::string::npos) << first.out;
     EXPECT_EQ(FilesIn(home / "zemorix"), std::vector<std::string>{"DB"});
-    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}));
+    // The three files and the full-text index built from them, current.
+    EXPECT_EQ(FilesIn(data),
+              (std::vector<std::string>{"fulltext.dat", "ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}));
+    EXPECT_TRUE(store::FullTextIndexCurrent((data / store::kFullTextFile).string(), data.string()));
     {
         // The program opens it as a clinic's own data: no sample mark.
         const auto databases = store::MedicalDatabases::OpenInFolder(data.string());

@@ -39,6 +39,8 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::Commands() {
          "prints C, C.Property, F.Property, Focus, Forms, Clipboard, SqlText or HeaderText"},
         {"trace", "sql on|off", &ScriptDriver::RunTrace,
          "prints each query the program runs, or stops"},
+        {"wait", "", &ScriptDriver::RunWait,
+         "waits for the work beside the user's (the full-text index's check or rebuild)"},
     };
     return kCommands;
 }
@@ -47,7 +49,7 @@ std::string ScriptDriver::Help() {
     std::string help =
         "usage: zemorix-drive [--db DIR] [--places FILE] [SCRIPT]\n"
         "Runs SCRIPT (standard input when absent), one command a line; C names a control\n"
-        "(Text1, Form2.Text2, Label3(1)), F a window (Form1 ... Form6, Form8, Form9); TEXT is\n"
+        "(Text1, Form2.Text2, Label3(1)), F a window (Form1 ... Form9); TEXT is\n"
         "the rest of the line or a double-quoted string. --places FILE keeps the recent pages\n"
         "and the favourites in FILE (else in memory, for this run).\n\n";
     size_t width = 0;
@@ -95,6 +97,11 @@ void ScriptDriver::RunTrace(ScriptLine& line) {
     } else {
         form1_.Query().SetTrace(nullptr);
     }
+}
+
+void ScriptDriver::RunWait(ScriptLine& line) {
+    line.ExpectEnd();
+    program_.AwaitBackgroundWork();
 }
 
 void ScriptDriver::RunClipboard(ScriptLine& line) {

@@ -73,6 +73,7 @@ ScriptDriver::ScriptDriver(app::Program& program, forms::MemoryClipboard& clipbo
           static_cast<forms::Window*>(&program_.Form4()),
           static_cast<forms::Window*>(&program_.Form5()),
           static_cast<forms::Window*>(&program_.Form6()),
+          static_cast<forms::Window*>(&program_.Form7()),
           static_cast<forms::Window*>(&program_.Form8()),
           static_cast<forms::Window*>(&program_.Form9())}) {
         watched_.emplace_back(window, window->FocusObserver);
@@ -127,6 +128,9 @@ void ScriptDriver::RunLine(const std::string& text) {
     // leaves, and the main window's place is recorded for back and forward.
     Perform([this] { windows_.CloseUnloaded(); });
     program_.Settle();
+    // The index's check, which the desktop shows when it comes, comes before the next line, so
+    // that a script reads the same every run; a rebuild is waited for only by `wait`.
+    program_.Form7().AwaitCheck();
 }
 
 void ScriptDriver::Perform(const std::function<void()>& action) {
@@ -159,6 +163,9 @@ forms::Window& ScriptDriver::WindowNamed(const std::string& name) {
     }
     if (name == "Form6") {
         return program_.Form6();
+    }
+    if (name == "Form7") {
+        return program_.Form7();
     }
     if (name == "Form8") {
         return program_.Form8();
@@ -449,6 +456,12 @@ void ScriptDriver::PrintProperty(const std::string& name, Control& control,
         Line(name, list->Text());
     } else if (property == "Html" && web != nullptr) {
         Line(name, web->Html());
+    } else if (property == "Marks" && web != nullptr) {
+        std::string marks;
+        for (const std::string& mark : web->Marks()) {
+            marks += (marks.empty() ? "" : "|") + mark;
+        }
+        Line(name, marks);
     } else if (property == "Value" && option != nullptr) {
         Line(name, BoolText(option->Value()));
     } else if (property == "Value" && check != nullptr) {

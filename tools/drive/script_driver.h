@@ -59,6 +59,7 @@ class ScriptDriver {
     void RunPrint(ScriptLine& line);
     void RunTrace(ScriptLine& line);
     void RunClipboard(ScriptLine& line);
+    void RunWait(ScriptLine& line);
     void RunResize(ScriptLine& line);
     void RunMinimize(ScriptLine& line);
     void RunRestore(ScriptLine& line);

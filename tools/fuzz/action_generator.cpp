@@ -43,8 +43,9 @@ std::vector<ActionGenerator::Target> ActionGenerator::Reachable(forms::Window& w
 }
 
 std::vector<forms::Window*> EveryWindow(app::Program& program) {
-    return {&program.Form1(), &program.Form2(), &program.Form3(), &program.Form4(),
-            &program.Form5(), &program.Form6(), &program.Form8(), &program.Form9()};
+    return {&program.Form1(), &program.Form2(), &program.Form3(),
+            &program.Form4(), &program.Form5(), &program.Form6(),
+            &program.Form7(), &program.Form8(), &program.Form9()};
 }
 
 std::vector<std::string> ActionGenerator::Seen() const {

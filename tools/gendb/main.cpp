@@ -1,6 +1,7 @@
-// zemorix-gendb [--scale N] [--seed S] [--no-indexes] OUTPUT_DIR
+// zemorix-gendb [--scale N] [--seed S] [--no-indexes] [--no-fulltext] OUTPUT_DIR
 // Writes the three databases of a generated reference, N times the sample's size (default 10),
-// the same for the same seed (default 1): the data that the benchmarks measure on.
+// the same for the same seed (default 1): the data that the benchmarks measure on, with the
+// full-text index beside them unless --no-fulltext.
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -11,7 +12,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: zemorix-gendb [--scale N] [--seed S] [--no-indexes] OUTPUT_DIR\n";
+    std::cerr << "usage: zemorix-gendb [--scale N] [--seed S] [--no-indexes] [--no-fulltext] "
+                 "OUTPUT_DIR\n";
     return 2;
 }
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
                 seed = std::stoull(argv[++i]);
             } else if (arg == "--no-indexes") {
                 options.indexes = false;
+            } else if (arg == "--no-fulltext") {
+                options.fullText = false;
             } else if (output.empty() && arg.rfind("--", 0) != 0) {
                 output = arg;
             } else {

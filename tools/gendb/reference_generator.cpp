@@ -8,6 +8,7 @@
 #include "gendb/section_text.h"
 #include "gendb/vocabulary.h"
 #include "store/connection_string.h"
+#include "store/fulltext_index.h"
 
 namespace zemorix::gendb {
 namespace fs = std::filesystem;
@@ -392,6 +393,10 @@ std::map<std::string, int> GenerateDatabases(int scale, std::uint64_t seed,
                 writer.Rows(table, insert);
             },
             options, counts);
+    }
+    if (options.fullText) {
+        store::WriteFullTextIndex(outputFolder,
+                                  (fs::path(outputFolder) / store::kFullTextFile).string());
     }
     return counts;
 }

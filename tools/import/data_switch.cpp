@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "import/import_error.h"
+#include "store/fulltext_index.h"
 
 namespace zemorix::import {
 namespace {
@@ -132,9 +133,15 @@ void PrepareStaging(const DataSetFolders& folders, std::uint64_t bytesNeeded) {
     }
 }
 
-void WriteDerivedFiles(const std::string&) {
-    // Nothing yet beyond the three files: what the program derives from them (a full-text
-    // index) goes here, so that it is switched in with them.
+void WriteDerivedFiles(const std::string& staging) {
+    try {
+        store::WriteFullTextIndex(staging, staging + "/" + store::kFullTextFile);
+    } catch (const std::exception& error) {
+        throw ImportError(std::string("无法建立全文检索索引（") + error.what() +
+                              "）。请确认目标磁盘有足够空间后再导入。",
+                          std::string("Cannot build the full-text index (") + error.what() +
+                              "). Make sure the target's disk has room, then import again.");
+    }
 }
 
 void SwitchIn(const DataSetFolders& folders) {

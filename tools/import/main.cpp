@@ -200,9 +200,6 @@ int Import(Arguments& args) {
                 args.any ? zemorix::import::ImportJetFile(args.positional[0], target, options)
                          : zemorix::import::ImportProgramDatabases(args.positional[0], target,
                                                                    args.decoderKey, options);
-            if (folders) {
-                zemorix::import::WriteDerivedFiles(folders->staging);
-            }
             PrintSummary(out, err, summary, args.machine);
         } catch (const ImportError& error) {
             PrintError(err, error);
@@ -232,6 +229,9 @@ int Import(Arguments& args) {
         return status;
     }
     try {
+        // Outside the child's budget: the index is built from our own files, now checked, and
+        // takes memory in proportion to their text.
+        zemorix::import::WriteDerivedFiles(folders->staging);
         if (args.machine) {
             std::cout << "phase switch" << std::endl;
         }

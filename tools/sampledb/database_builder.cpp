@@ -7,6 +7,7 @@
 #include "sampledb/source_reader.h"
 #include "sampledb/table_schema.h"
 #include "store/field_decoder.h"
+#include "store/fulltext_index.h"
 
 namespace zemorix::sampledb {
 namespace fs = std::filesystem;
@@ -64,6 +65,10 @@ std::map<std::string, int> BuildDatabases(const std::string& sourceFolder,
         };
         WriteDatabase((fs::path(outputFolder) / (std::string(database) + ".dat")).string(),
                       database, key, rows, options, counts);
+    }
+    if (options.fullText) {
+        store::WriteFullTextIndex(outputFolder,
+                                  (fs::path(outputFolder) / store::kFullTextFile).string());
     }
     return counts;
 }

@@ -22,6 +22,8 @@ struct WriteOptions {
     // The look-up indexes of IndexStatements and the search's character pairs. Off only to
     // check that they change no result.
     bool indexes = true;
+    // The full-text index beside the three files (store::kFullTextFile).
+    bool fullText = true;
 };
 
 // Writes one database file (database "ktrx02", "ktrx03" or "ktrx04") at `target`: every table
