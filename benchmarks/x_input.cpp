@@ -76,10 +76,20 @@ unsigned XInput::KeyFor(char32_t character) {
         XChangeKeyboardMapping(display_, code, perCode, symbols.data(), 1);
         XSync(display_, False);
         nextSpare_ = high - code + 1;
+        spares_.emplace_back(static_cast<unsigned>(code), character);
         return mapped_[character] = static_cast<unsigned>(code);
     }
     XFree(map);
-    throw std::runtime_error("no spare key code left");
+    if (spares_.empty()) {
+        throw std::runtime_error("no spare key code left");
+    }
+    auto& [code, previous] = spares_[nextReuse_++ % spares_.size()];
+    mapped_.erase(previous);
+    previous = character;
+    std::vector<KeySym> symbols(static_cast<size_t>(perCode), symbol);
+    XChangeKeyboardMapping(display_, static_cast<int>(code), perCode, symbols.data(), 1);
+    XSync(display_, False);
+    return mapped_[character] = code;
 }
 
 void XInput::MoveTo(int x, int y) {
@@ -115,6 +125,14 @@ void XInput::ClearEntry() {
     Tap(XKeysymToKeycode(display_, XK_a));
     XTestFakeKeyEvent(display_, control, False, CurrentTime);
     Tap(XKeysymToKeycode(display_, XK_BackSpace));
+}
+
+void XInput::AltArrow(bool forward) {
+    const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
+    XTestFakeKeyEvent(display_, alt, True, CurrentTime);
+    Tap(XKeysymToKeycode(display_, forward ? XK_Right : XK_Left));
+    XTestFakeKeyEvent(display_, alt, False, CurrentTime);
+    XFlush(display_);
 }
 
 }  // namespace zemorix::bench

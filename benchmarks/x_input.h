@@ -5,6 +5,8 @@
 // map gives (Chinese ones) are given spare key codes first, as xdotool does.
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct _XDisplay;
 
@@ -27,6 +29,8 @@ class XInput {
     void Release(char32_t character);
     // Ctrl+A then BackSpace: empties the focused entry.
     void ClearEntry();
+    // Alt+Left (`forward`: Alt+Right), pressed and released.
+    void AltArrow(bool forward);
 
   private:
     unsigned KeyFor(char32_t character);
@@ -35,6 +39,10 @@ class XInput {
     _XDisplay* display_;
     std::unordered_map<char32_t, unsigned> mapped_;
     int nextSpare_ = 0;
+    // The spare key codes taken, oldest first: once none is left, the oldest takes the new
+    // character (a long run types more characters than there are spare codes).
+    std::vector<std::pair<unsigned, char32_t>> spares_;
+    size_t nextReuse_ = 0;
 };
 
 // The code points of a UTF-8 text.
