@@ -29,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -231,7 +232,8 @@ class Driver {
     void ClearEntry();
     void TypeTimed(const std::string& text, const std::string& action);
     WindowView* OpenWindow(bool compatibility);
-    // Types `text` as a quick hand does, untimed, and waits for the screen to settle once.
+    // Puts `text` into the focused entry as an input method commits it, untimed, and waits for
+    // the screen to settle.
     void TypeUntimed(const std::string& text);
     // Raises `window` over the others and gives it the keyboard, untimed.
     void Raise(QWidget* window);
@@ -501,14 +503,19 @@ void Driver::Run(int rounds, Results& results) {
 }
 
 void Driver::TypeUntimed(const std::string& text) {
-    x_.Prepare(text);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the key map's reload
-    for (char32_t character : zemorix::bench::CodePoints(text)) {
-        x_.Press(character);
-        x_.Release(character);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    Settle(NowNs(), false);
+    // As an input method gives a Chinese text: committed whole to the focused entry. The X key
+    // map's spare codes are kept for the timed keystrokes.
+    const int64_t sent = NowNs();
+    GuiDo([&text] {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromStdString(text));
+        QCoreApplication::sendEvent(focused, &commit);
+    });
+    Settle(sent, false);
 }
 
 void Driver::Raise(QWidget* window) {
@@ -668,7 +675,12 @@ void Driver::MixedStep(const zemorix::bench::MixedStep& step,
                 return forward ? navigator.CanGoForward() : navigator.CanGoBack();
             });
             if (can) {
-                Record(action, Timed([this, forward] { x_.AltArrow(forward); }));
+                // The mouse's back and forward buttons over the page, as Alt+Left and Alt+Right.
+                const QPoint page = CentreOf(widget(f.WebBrowser1));
+                const int64_t moved = NowNs();
+                x_.MoveTo(page.x(), page.y());
+                Settle(moved, false);
+                Record(action, Timed([this, forward] { x_.Click(forward ? 9 : 8); }));
             }
             break;
         }

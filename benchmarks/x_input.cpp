@@ -97,9 +97,9 @@ void XInput::MoveTo(int x, int y) {
     XFlush(display_);
 }
 
-void XInput::Click() {
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+void XInput::Click(unsigned button) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XFlush(display_);
 }
 
@@ -125,14 +125,6 @@ void XInput::ClearEntry() {
     Tap(XKeysymToKeycode(display_, XK_a));
     XTestFakeKeyEvent(display_, control, False, CurrentTime);
     Tap(XKeysymToKeycode(display_, XK_BackSpace));
-}
-
-void XInput::AltArrow(bool forward) {
-    const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
-    XTestFakeKeyEvent(display_, alt, True, CurrentTime);
-    Tap(XKeysymToKeycode(display_, forward ? XK_Right : XK_Left));
-    XTestFakeKeyEvent(display_, alt, False, CurrentTime);
-    XFlush(display_);
 }
 
 }  // namespace zemorix::bench

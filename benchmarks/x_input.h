@@ -23,14 +23,13 @@ class XInput {
     // Maps every character of `text` (UTF-8) to a key; the program reloads its key map after.
     void Prepare(const std::string& text);
     void MoveTo(int x, int y);
-    void Click();
+    // A click of the left button, or of `button` (8: the mouse's back button, 9: forward).
+    void Click(unsigned button = 1);
     // The press and the release of the key for `character` (a Unicode code point).
     void Press(char32_t character);
     void Release(char32_t character);
     // Ctrl+A then BackSpace: empties the focused entry.
     void ClearEntry();
-    // Alt+Left (`forward`: Alt+Right), pressed and released.
-    void AltArrow(bool forward);
 
   private:
     unsigned KeyFor(char32_t character);
