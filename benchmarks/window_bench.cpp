@@ -74,6 +74,8 @@ using zemorix::desktop::WindowView;
 
 constexpr int64_t kQuietNs = 200'000'000;
 constexpr int64_t kGiveUpNs = 20'000'000'000;
+// Input that the program has not received by then went to another window.
+constexpr int64_t kUndeliveredNs = 3'000'000'000;
 
 // One settled screen: ms from the input to the last frame, and when its parts came (ms after
 // the input, -1 when there was none): the page write's end, the last page frame drawn into the
@@ -247,8 +249,11 @@ class Driver {
     void Record(const std::string& action, const Settled& settled) {
         if (settled.ms < 0) {
             ++failures_;
-            std::fprintf(stderr, "no settled screen within %lld s: %s\n",
-                         static_cast<long long>(kGiveUpNs / 1'000'000'000), action.c_str());
+            std::fprintf(
+                stderr,
+                "no settled screen within %lld s (or the input not received within %lld s): %s\n",
+                static_cast<long long>(kGiveUpNs / 1'000'000'000),
+                static_cast<long long>(kUndeliveredNs / 1'000'000'000), action.c_str());
         } else if (record_) {
             results_->Add(action, settled);
         }
@@ -283,6 +288,9 @@ Settled Driver::Settle(int64_t sent, bool input) {
             return {};
         }
         if (input && watch_.lastInput < sent) {
+            if (now - sent > kUndeliveredNs) {
+                return {};  // the input went elsewhere
+            }
             continue;  // not yet delivered
         }
         const int64_t last = activity();
@@ -681,6 +689,26 @@ void Driver::MixedStep(const zemorix::bench::MixedStep& step,
                 x_.MoveTo(page.x(), page.y());
                 Settle(moved, false);
                 Record(action, Timed([this, forward] { x_.Click(forward ? 9 : 8); }));
+                // A step that was a special-population page opens that window again: closed
+                // here, as the user would, before the next step.
+                const int64_t sent = NowNs();
+                const bool closed = Gui([] {
+                    bool any = false;
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        auto* view = qobject_cast<WindowView*>(top);
+                        if (view != nullptr &&
+                            view->Role() == zemorix::desktop::WindowRole::Dialog &&
+                            view->isVisible()) {
+                            view->close();
+                            any = true;
+                        }
+                    }
+                    return any;
+                });
+                if (closed) {
+                    Settle(sent, false);
+                    raised_ = nullptr;
+                }
             }
             break;
         }
