@@ -25,6 +25,7 @@ double Ms(Clock::duration duration) {
 
 struct Recorded {
     std::string action;
+    std::string text;
     QueryScript queries;
 };
 
@@ -51,7 +52,7 @@ class CoreRun {
     }
 
     template <typename F>
-    void Timed(const std::string& action, F f) {
+    void Timed(const std::string& action, F f, const std::string& text = {}) {
         const Clock::time_point start = Clock::now();
         f();
         program_.program().Settle();
@@ -61,9 +62,9 @@ class CoreRun {
               &form().Databases().InfoConnection}) {
             connection->AwaitBackground();
         }
-        times_.Add(action, Ms(Clock::now() - start));
+        times_.Add(action, Ms(Clock::now() - start), text);
         const std::lock_guard<std::mutex> lock(mutex_);
-        recorded_.push_back({action, std::move(traced_)});
+        recorded_.push_back({action, text, std::move(traced_)});
         traced_.clear();
     }
 
@@ -112,14 +113,16 @@ void CoreRun::Step(const MixedStep& step) {
                 const bool first = typed.empty();
                 typed += step.text.substr(at, length);
                 at += length;
-                Timed(first ? "keystroke: the first of a text" : "keystroke: a further one",
-                      [&] { f.Text1.SetText(typed); });
+                Timed(
+                    first ? "keystroke: the first of a text" : "keystroke: a further one",
+                    [&] { f.Text1.SetText(typed); }, typed);
             }
             break;
         }
         case MixedKind::Search:
             Untimed([&] { f.Text1.SetText(step.text); });
-            Timed(action, [&] { f.Label11.UserClick(); });
+            Timed(
+                action, [&] { f.Label11.UserClick(); }, step.text);
             break;
         case MixedKind::OpenResult:
             listRow(step.pick % 2 == 0 && f.List2.ListCount() > 0 ? f.List2 : f.List3);
@@ -140,7 +143,8 @@ void CoreRun::Step(const MixedStep& step) {
                 form2.Text2.SetText(step.text);
                 form2.Text3.SetText(step.second);
             });
-            Timed(action, [&] { form2.Search(); });
+            Timed(
+                action, [&] { form2.Search(); }, step.text + " + " + step.second);
             break;
         }
         case MixedKind::Population: {
@@ -149,7 +153,8 @@ void CoreRun::Step(const MixedStep& step) {
                 form3.Text1.SetText(step.text);
                 form3.Combo1.SetListIndex(static_cast<int>(step.pick % 3));
             });
-            Timed(action, [&] { form3.Search(); });
+            Timed(
+                action, [&] { form3.Search(); }, step.text);
             break;
         }
     }
@@ -176,7 +181,7 @@ int RunMixed(std::uint32_t seed, int count) {
     for (const Recorded& action : actions) {
         const Clock::time_point start = Clock::now();
         bytes += engine.Run(action.queries);
-        bare.Add(action.action, Ms(Clock::now() - start));
+        bare.Add(action.action, Ms(Clock::now() - start), action.text);
     }
     bare.Print(stdout, "the bare engine, the same queries in the same order (" +
                            std::to_string(bytes / 1024) + " KB of text read)");

@@ -225,35 +225,45 @@ double MixedPercentile(std::vector<double> values, double p) {
     return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-void MixedTimes::Add(const std::string& action, double ms) {
+void MixedTimes::Add(const std::string& action, double ms, const std::string& text) {
     if (std::find(order.begin(), order.end(), action) == order.end()) {
         order.push_back(action);
     }
-    samples.emplace_back(action, ms);
+    samples.push_back({action, ms, text});
 }
 
 void MixedTimes::Print(std::FILE* out, const std::string& heading) const {
     std::fprintf(out, "%s\n%8s %8s %8s %5s  %s\n", heading.c_str(), "p50", "p95", "worst", "n",
-                 "action (ms)");
-    std::vector<double> all;
-    auto line = [out](const std::vector<double>& times, const std::string& name) {
-        std::fprintf(out, "%8.2f %8.2f %8.2f %5zu  %s\n", MixedPercentile(times, 0.5),
+                 "action (ms), the worst sample's text");
+    auto line = [out](const std::vector<const Sample*>& chosen, const std::string& name) {
+        std::vector<double> times;
+        const Sample* worst = nullptr;
+        for (const Sample* sample : chosen) {
+            times.push_back(sample->ms);
+            if (worst == nullptr || sample->ms > worst->ms) {
+                worst = sample;
+            }
+        }
+        const std::string text =
+            worst != nullptr && !worst->text.empty() ? " (\"" + worst->text + "\")" : "";
+        std::fprintf(out, "%8.2f %8.2f %8.2f %5zu  %s%s\n", MixedPercentile(times, 0.5),
                      MixedPercentile(times, 0.95), MixedPercentile(times, 1.0), times.size(),
-                     name.c_str());
+                     name.c_str(), text.c_str());
     };
     std::vector<std::string> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     for (const std::string& action : sorted) {
-        std::vector<double> times;
-        for (const auto& [name, ms] : samples) {
-            if (name == action) {
-                times.push_back(ms);
+        std::vector<const Sample*> chosen;
+        for (const Sample& sample : samples) {
+            if (sample.action == action) {
+                chosen.push_back(&sample);
             }
         }
-        line(times, action);
+        line(chosen, action);
     }
-    for (const auto& sample : samples) {
-        all.push_back(sample.second);
+    std::vector<const Sample*> all;
+    for (const Sample& sample : samples) {
+        all.push_back(&sample);
     }
     line(all, "all actions pooled");
     std::fflush(out);

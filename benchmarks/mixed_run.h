@@ -49,11 +49,16 @@ const char* MixedModuleName(std::uint32_t pick);
 double MixedPercentile(std::vector<double> values, double p);
 
 // Prints p50, p95, the worst and the count of every action (in milliseconds) and of all of them
-// pooled, under a first line naming the run.
+// pooled, under a first line naming the run, with the text of each action's worst sample.
 struct MixedTimes {
+    struct Sample {
+        std::string action;
+        double ms;
+        std::string text;  // what was typed or searched, "" for other actions
+    };
     std::vector<std::string> order;
-    std::vector<std::pair<std::string, double>> samples;  // action, ms
-    void Add(const std::string& action, double ms);
+    std::vector<Sample> samples;
+    void Add(const std::string& action, double ms, const std::string& text = {});
     void Print(std::FILE* out, const std::string& heading) const;
 };
 
