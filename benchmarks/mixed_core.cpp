@@ -183,8 +183,9 @@ int RunMixed(std::uint32_t seed, int count) {
         bytes += engine.Run(action.queries);
         bare.Add(action.action, Ms(Clock::now() - start), action.text);
     }
-    bare.Print(stdout, "the bare engine, the same queries in the same order (" +
-                           std::to_string(bytes / 1024) + " KB of text read)");
+    bare.Print(stdout,
+               "the bare engine: the same query texts in the same order, every column read (" +
+                   std::to_string(bytes / 1024) + " KB of text)");
     return 0;
 }
 
