@@ -124,6 +124,20 @@ bool CanWriteDataFolder(const std::string& folder) {
     return !at.empty() && ::access(at.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string HiddenImportNote(const store::DataRoots& roots, ImportScope scope) {
+    std::error_code error;
+    if (!roots.environment.empty()) {
+        return "注意：本程序现在按环境变量 ZEMORIX_DATA 读取 " + roots.environment +
+               "，导入的数据要在不设置这个变量时才会使用。";
+    }
+    if (scope == ImportScope::System && !roots.user.empty() && fs::exists(roots.user, error)) {
+        return "注意：您自己的数据文件夹 " + roots.user +
+               " 已存在，本程序为您读取的仍是它，而不是本机所有用户的数据。要使用本机所有用户的"
+               "数据，请把这个文件夹删除或改名（例如改为 DB.old）。";
+    }
+    return "";
+}
+
 void ImportRun::TakeOutputLine(const std::string& line) {
     if (line.rfind("progress ", 0) == 0) {
         // progress TABLE TABLES ROWS ROWCOUNT SECONDS_LEFT FILE\tTABLE

@@ -40,6 +40,11 @@ std::vector<std::string> RestoreArguments(ImportScope scope);
 // on its way can be written.
 bool CanWriteDataFolder(const std::string& folder);
 
+// When the folder an import into `scope` writes is not the one this user's program reads (a
+// place before it exists: ZEMORIX_DATA, or the user's own folder before every user's), the
+// user's words for which folder is read instead and what to do ("" when the import is read).
+std::string HiddenImportNote(const store::DataRoots& roots, ImportScope scope);
+
 // One run of the importer, read from its output: where it is, and how it ended. The import
 // window shows it; it knows nothing of processes.
 class ImportRun {

@@ -42,6 +42,7 @@ ImportDialog::ImportDialog(QWidget* parent, const store::DataRoots& roots,
       keyFile_(new QLineEdit(this)),
       forMe_(new QRadioButton(this)),
       forEveryone_(new QRadioButton(this)),
+      hidden_(new QLabel(this)),
       progress_(new QProgressBar(this)),
       state_(new QLabel(this)),
       start_(new QPushButton(QStringLiteral("开始导入"), this)),
@@ -91,6 +92,11 @@ ImportDialog::ImportDialog(QWidget* parent, const store::DataRoots& roots,
                            " sudo zemorix-import 原始文件夹 --system --decoder-key 密钥"));
     }
 
+    hidden_->setWordWrap(true);
+    hidden_->setStyleSheet(QStringLiteral("color: #a02000"));
+    connect(forEveryone_, &QRadioButton::toggled, this, [this] { ShowHiddenNote(); });
+    ShowHiddenNote();
+
     progress_->setRange(0, 1000);
     progress_->setValue(0);
     progress_->setTextVisible(false);
@@ -109,6 +115,7 @@ ImportDialog::ImportDialog(QWidget* parent, const store::DataRoots& roots,
     layout->addLayout(form);
     layout->addWidget(forMe_);
     layout->addWidget(forEveryone_);
+    layout->addWidget(hidden_);
     layout->addWidget(progress_);
     layout->addWidget(state_);
     layout->addLayout(buttons);
@@ -254,6 +261,13 @@ void ImportDialog::Finished(int status, QProcess::ExitStatus how) {
 void ImportDialog::Show() {
     progress_->setValue(run_.Permille());
     state_->setText(Q(run_.ProgressText()));
+}
+
+void ImportDialog::ShowHiddenNote() {
+    const std::string note = app::HiddenImportNote(
+        roots_, forEveryone_->isChecked() ? app::ImportScope::System : app::ImportScope::User);
+    hidden_->setText(Q(note));
+    hidden_->setVisible(!note.empty());
 }
 
 bool RestorePreviousData(QWidget* parent, const store::DataRoots& roots, store::DataPlace inUse,

@@ -40,6 +40,8 @@ class ImportDialog : public QDialog {
     QPushButton& CancelButton() const { return *cancel_; }
     QProgressBar& Progress() const { return *progress_; }
     QLabel& StateLine() const { return *state_; }
+    // Which folder is read instead, where the one imported into would not be ("" hidden).
+    QLabel& HiddenNote() const { return *hidden_; }
     const app::ImportRun& Run() const { return run_; }
     bool Running() const { return process_ != nullptr; }
 
@@ -60,6 +62,7 @@ class ImportDialog : public QDialog {
     void ReadErrors();
     void Finished(int status, QProcess::ExitStatus how);
     void Show();
+    void ShowHiddenNote();
 
     store::DataRoots roots_;
     std::string importer_;
@@ -68,6 +71,7 @@ class ImportDialog : public QDialog {
     QLineEdit* keyFile_;
     QRadioButton* forMe_;
     QRadioButton* forEveryone_;
+    QLabel* hidden_;
     QProgressBar* progress_;
     QLabel* state_;
     QPushButton* start_;

@@ -254,6 +254,26 @@ TEST(ImportRequestCheck, AsksForTheFolderOfTheThreeFilesAndATwentyDigitKey) {
     std::filesystem::remove_all(folder);
 }
 
+// An import into a folder that a place before it hides says which folder is read instead.
+TEST(HiddenImportNote, NamesTheFolderReadInsteadOfTheImportedOne) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("zemorix-hidden-" + std::to_string(::getpid()));
+    store::DataRoots roots;
+    roots.user = (root / "user/DB").string();
+    roots.system = (root / "system/DB").string();
+    EXPECT_EQ(HiddenImportNote(roots, ImportScope::System), "") << "no user folder yet";
+    std::filesystem::create_directories(roots.user);
+    EXPECT_NE(HiddenImportNote(roots, ImportScope::System).find(roots.user + " 已存在"),
+              std::string::npos);
+    EXPECT_EQ(HiddenImportNote(roots, ImportScope::User), "");
+    roots.environment = (root / "env").string();
+    for (const ImportScope scope : {ImportScope::User, ImportScope::System}) {
+        EXPECT_NE(HiddenImportNote(roots, scope).find("ZEMORIX_DATA 读取 " + roots.environment),
+                  std::string::npos);
+    }
+    std::filesystem::remove_all(root);
+}
+
 // docs/guide-zh.md is the program's own guide, word for word.
 TEST(UserGuide, TheDocumentIsThePagesText) {
     std::ifstream file(std::string(ZEMORIX_SOURCE_DIR) + "/docs/guide-zh.md");
