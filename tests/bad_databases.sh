@@ -135,6 +135,19 @@ run_case() {
                     "${command[@]}" > "$out" 2>&1
                 fi
             fi ;;
+        no-access)
+            # The folder closed to the user: as root, the run is another user's (untraced: the
+            # trace could not be written by that user either).
+            chmod 000 "$db"
+            if [ "$(id -u)" -eq 0 ]; then
+                setpriv --reuid=65534 --regid=65534 --clear-groups "$drive" --db "$db" "$script" \
+                    > "$out" 2>&1
+            else
+                "$drive" --db "$db" "$script" > "$out" 2>&1
+            fi
+            local status_=$?
+            chmod 755 "$db"
+            (exit $status_) ;;
     esac
     actual=$?
     after=$(snapshot "$db")
@@ -225,6 +238,11 @@ long_folder() {
     mkdir -p "$long" && mv "$1" "$long/DB" && printf '%s' "$long/DB" > "$1.path"
 }
 
+swapped() { mv "$1/ktrx02.dat" "$1/x" && mv "$1/ktrx03.dat" "$1/ktrx02.dat" && mv "$1/x" "$1/ktrx03.dat"; }
+bad_page_size() { printf '\x03\x00' | dd of="$1/ktrx04.dat" bs=1 seek=16 count=2 conv=notrunc 2> /dev/null; }
+link_loop() { rm "$1/ktrx04.dat" && ln -s ktrx04.dat "$1/ktrx04.dat"; }
+untouched() { :; }
+
 run_case "missing file" 1 "ktrx02.dat：文件不存在。" plain missing
 run_case "empty file" 1 "ktrx03.dat：文件是空的（0 字节）。" plain empty
 run_case "truncated file" 1 "ktrx03.dat：文件不完整或已损坏。" plain truncated
@@ -243,6 +261,11 @@ run_case "folder instead of file" 1 "ktrx04.dat：这是一个文件夹，不是
 run_case "meta with other columns" 1 "ktrx04.dat：meta 表的结构不对（应有 name 和 value 两列），不是本程序的数据库。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。（no such column: value）" plain meta_other_columns
 run_case "link to /proc/self/mem" 1 "ktrx04.dat：无法读取文件（Input/output error）" plain unreadable_link
 run_case "program folder of 1,000 bytes" 0 same plain long_folder
+run_case "swapped files" 1 "ktrx02.dat：这个文件里是药品数据库，应当名为 ktrx03.dat" plain swapped
+run_case "damaged page size" 1 "ktrx04.dat：文件头已损坏（其中记录的页大小 768 不是有效值）" plain \
+    bad_page_size
+run_case "symbolic link loop" 1 "ktrx04.dat：路径中的符号链接互相指向，形成了循环" plain link_loop
+run_case "folder without permission" 1 "权限" no-access untouched
 
 # A database file changed while the program runs: the driver reads the diseases, the file changes
 # under it, then it reads them again. Cut short or rewritten in place, the file is never read

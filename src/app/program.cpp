@@ -2,6 +2,8 @@
 
 #include "app/shortcut_page.h"
 #include "app/user_guide.h"
+#include "shell/page_bound.h"
+#include "shell/web_view_presenter.h"
 
 namespace zemorix::app {
 
@@ -14,11 +16,13 @@ Program::Program(forms::Desktop& desktop, shell::Form1::DatabaseOpener openDatab
       navigator_(form1_, keeper != nullptr ? *keeper : memoryKeeper_),
       form5_("Form5", desktop, form1_, "最近浏览", "还没有浏览过的页面。",
              {[this]() -> const std::vector<history::Place>& { return navigator_.Recent(); },
-              [this](size_t index) { navigator_.RemoveRecent(index); }}),
+              [this](size_t index) { navigator_.RemoveRecent(index); },
+              [this](const history::Place& place) { return navigator_.Gone(place); }}),
       form6_("Form6", desktop, form1_, "收藏夹",
              "还没有收藏。打开疾病、药品或文章后按 Ctrl+D 收藏。",
              {[this]() -> const std::vector<history::Place>& { return navigator_.Favourites(); },
-              [this](size_t index) { navigator_.RemoveFavourite(index); }}),
+              [this](size_t index) { navigator_.RemoveFavourite(index); },
+              [this](const history::Place& place) { return navigator_.Gone(place); }}),
       form8_("Form8", desktop, form1_, "快捷键一览",
              [this] {
                  return ShortcutPage({&form1_, &form2_});
@@ -70,6 +74,38 @@ void Program::AddHistoryCommands() {
                                 [this] { form1_.SetStatus(navigator_.ToggleFavourite()); }});
     form1_.Shortcuts.push_back(
         {"Ctrl+Shift+D", "收藏夹：打开收藏的页面", [this] { OpenPlaceList(form6_); }});
+}
+
+std::vector<shell::SecondaryWindow*> Program::PageWindowsInFront() {
+    // Form4 opens over Form1 and over Form2; the others over Form1 only.
+    return {&form4_, &form8_, &form9_, &form5_, &form6_, &form2_, &form3_};
+}
+
+void Program::Settle() {
+    navigator_.Settle();
+    pagesAtSettle_.clear();
+    pagesAtSettle_.push_back(form1_.WebBrowser1.PagesOpened());
+    for (shell::SecondaryWindow* window : PageWindowsInFront()) {
+        pagesAtSettle_.push_back(window->WebBrowser1.PagesOpened());
+    }
+}
+
+void Program::ActionFailed(const std::string& cause) {
+    forms::WebView* front = &form1_.WebBrowser1;
+    size_t index = 0;
+    const std::vector<shell::SecondaryWindow*> windows = PageWindowsInFront();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i]->Visible()) {
+            front = &windows[i]->WebBrowser1;
+            index = i + 1;
+            break;
+        }
+    }
+    const bool rewritten =
+        index < pagesAtSettle_.size() && front->PagesOpened() != pagesAtSettle_[index];
+    if (!rewritten) {
+        shell::ShowHtmlPage(*front, shell::FailedPageNotice(cause));
+    }
 }
 
 void Program::OpenPlaceList(history::PlaceListWindow& list) {

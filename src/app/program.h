@@ -49,7 +49,11 @@ class Program {
     // A user action has been delivered and the model is idle again: the main window's place
     // is recorded for back and forward and the recent pages. The desktop and the driver call
     // it after every action.
-    void Settle() { navigator_.Settle(); }
+    void Settle();
+    // The action the user began failed (`cause`, as the user is told it) before the window in
+    // front wrote its page: that page belongs to what was shown before, so it gives way to a
+    // notice under whatever name the action already set.
+    void ActionFailed(const std::string& cause);
 
     // Opens the prescription check, unless it is open already.
     void OpenPrescriptionCheck();
@@ -66,6 +70,11 @@ class Program {
 
   private:
     void AddHistoryCommands();
+    // The windows with a page, the one in front first (a modal window lies over its opener).
+    std::vector<shell::SecondaryWindow*> PageWindowsInFront();
+
+    // How many pages each window's view had opened when the last action began.
+    std::vector<unsigned long> pagesAtSettle_;
 
     history::MemoryPlaceKeeper memoryKeeper_;
     shell::Form1 form1_;

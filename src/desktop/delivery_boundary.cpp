@@ -70,6 +70,9 @@ void DeliveryBoundary::RunAtBoundary(const std::function<void()>& action,
             failure = std::string("操作没有完成（") + error.what() +
                       "）。请重试；如果仍然出现，请重新启动程序。";
         }
+        if (!failure.empty() && failureHook_) {
+            failureHook_(failure);
+        }
     }
     // Reported once the model is idle again: the message box runs an event loop of its own.
     if (!failure.empty() && report) {

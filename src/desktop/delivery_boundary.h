@@ -36,6 +36,9 @@ class DeliveryBoundary {
     // user in a modal window): a view catches up there with what it put off while the model
     // ran. Returns the hook's key for RemoveIdleHook.
     int AddIdleHook(std::function<void()> hook);
+    // Runs inside a failed action, before the model is idle again and before the user is told:
+    // what the action left half done is put right there.
+    void SetFailureHook(FailureReport hook) { failureHook_ = std::move(hook); }
     void RemoveIdleHook(int key);
 
     // Marks the model as running for its lifetime: the mirroring of a model change.
@@ -77,6 +80,7 @@ class DeliveryBoundary {
     void RunIdleHooks();
 
     int depth_ = 0;
+    FailureReport failureHook_;
     std::map<int, std::function<void()>> idleHooks_;
     int nextHookKey_ = 0;
     bool runningHooks_ = false;

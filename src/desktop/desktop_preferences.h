@@ -48,6 +48,10 @@ class DesktopPreferences : public history::PlaceKeeper {
     // The lists of places, under "places/NAME".
     std::vector<std::string> Read(const std::string& list) const override;
     void Write(const std::string& list, const std::vector<std::string>& lines) override;
+    // Under a lock beside the settings file, the file read again first (another instance may
+    // have written it), the list changed and the file written; a file that cannot be written
+    // is reported.
+    Kept Update(const std::string& list, const Change& change) override;
 
   private:
     std::unique_ptr<QSettings> settings_;

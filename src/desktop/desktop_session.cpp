@@ -259,6 +259,12 @@ void DesktopSession::AttachHistory() {
             program_->Settle();
         }
     });
+    // A failed action never leaves the page before it under the name it set.
+    boundary_.SetFailureHook([this](const std::string& message) {
+        if (program_ != nullptr) {
+            program_->ActionFailed(message);
+        }
+    });
     memoryReturn_ = std::make_unique<MemoryReturn>(boundary_);
 }
 

@@ -14,6 +14,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include "desktop/page_script.h"
 #include "desktop/web_page_view.h"
 #include "shell/printed_page.h"
@@ -134,8 +137,11 @@ void PagePrinter::WritePdf(const QString& path, const QByteArray& pdf) {
     // the file, and an older file of that name stays as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        End(false, QStringLiteral("无法保存 PDF 文件“%1”：%2\n请换一个文件夹或文件名再试。")
-                       .arg(QDir::toNativeSeparators(path), file.errorString()));
+        const QString system = file.errorString();
+        file.cancelWriting();
+        End(false,
+            QStringLiteral("无法保存 PDF 文件“%1”：%2。（%3）")
+                .arg(QDir::toNativeSeparators(path), SaveFailureCause(path, pdf.size()), system));
         return;
     }
     End(true);
@@ -188,6 +194,35 @@ void PagePrinter::End(bool done, const QString& failure) {
         QMessageBox::warning(&window_, QString::fromStdString(form_.Caption()), failure);
     }
     emit Finished(done);
+}
+
+QString SaveFailureCause(const QString& path, qint64 bytes) {
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (::access(folder.constData(), F_OK) != 0) {
+        return QStringLiteral("文件夹不存在。请选择一个存在的文件夹");
+    }
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        return QStringLiteral("已有的同名文件是只读的。请换一个文件名");
+    }
+    if (::access(folder.constData(), W_OK) != 0) {
+        return QStringLiteral("这个文件夹不允许写入。请换一个可以写入的文件夹");
+    }
+    struct statvfs space {};
+    if (::statvfs(folder.constData(), &space) == 0) {
+        const qint64 free =
+            static_cast<qint64>(space.f_bavail) * static_cast<qint64>(space.f_frsize);
+        // The file's own blocks and the file system's bookkeeping beside them.
+        constexpr qint64 kMargin = 64 * 1024;
+        if (free < bytes + kMargin) {
+            return QStringLiteral(
+                       "磁盘空间不足（还剩 %1 KB，需要约 %2 "
+                       "KB）。请释放磁盘空间，或换一个磁盘上的文件夹")
+                .arg(free / 1024)
+                .arg((bytes + 1023) / 1024);
+        }
+    }
+    return QStringLiteral("写入时出错。请换一个文件夹或文件名再试");
 }
 
 }  // namespace zemorix::desktop

@@ -15,6 +15,10 @@ namespace zemorix::desktop {
 
 class WebPageView;
 
+// Why a file of `bytes` bytes could not be saved at `path`, as far as can be found (the folder
+// gone, a read-only file or folder, too little free space), in the user's words with what to do.
+QString SaveFailureCause(const QString& path, qint64 bytes);
+
 // Prints the main window's page through the system's print dialog, or saves it as a PDF file,
 // with a line at the top of its first page naming it, the data version and the date
 // (shell/printed_page.h). The default file name is the page's title. Nothing is printed or

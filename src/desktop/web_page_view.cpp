@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMetaObject>
 #include <QQuickWidget>
 #include <QWebEngineScript>
@@ -94,6 +95,7 @@ WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
     connect(page_, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
         emit Scrolled(static_cast<int>(std::lround(position.y() / std::max(zoom_, 0.01))));
     });
+    life_.start();
     watchdog_.setSingleShot(true);
     connect(&watchdog_, &QTimer::timeout, this, [this] {
         // The notice itself is never given up: it would only be written again.
@@ -214,12 +216,81 @@ void WebPageView::OnRendererEnded() {
         pendingScripts_.assign(1, queued_ ? *queued_ : shown_);
         queued_.reset();
     }
+    const bool asked = restarting_;
     restarting_ = false;
-    if (!blankStarted_) {
+    if (!blankStarted_ || gaveUp_) {
         return;
     }
+    if (!asked) {
+        // A renderer that keeps ending (no memory for it, a broken engine) is not started
+        // over and over, each start costing a core: after a few it is given up, and the
+        // second start waits a moment.
+        const qint64 now = life_.elapsed();
+        std::erase_if(rendererEnds_, [now](qint64 at) { return now - at > kRendererEndWindowMs; });
+        rendererEnds_.push_back(now);
+        if (std::ssize(rendererEnds_) >= kMostRendererEnds) {
+            GiveUpRenderer();
+            return;
+        }
+        if (rendererEnds_.size() > 1) {
+            constexpr int kSecondStartAfterMs = 1000;
+            QTimer::singleShot(kSecondStartAfterMs, this, [this] {
+                if (!gaveUp_ && !blankLoaded_) {
+                    ReloadBlank();
+                }
+            });
+            return;
+        }
+    }
+    ReloadBlank();
+}
+
+void WebPageView::ReloadBlank() {
     page_->ExpectBlank();
     setHtml(QString(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
+}
+
+void WebPageView::GiveUpRenderer() {
+    gaveUp_ = true;
+    if (gaveUpNote_ == nullptr) {
+        gaveUpNote_ = new QLabel(this);
+        gaveUpNote_->setObjectName(QStringLiteral("rendererGivenUp"));
+        gaveUpNote_->setWordWrap(true);
+        gaveUpNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        gaveUpNote_->setMargin(24);
+        gaveUpNote_->setAutoFillBackground(true);
+        gaveUpNote_->setStyleSheet(QStringLiteral("background: white; color: #555;"));
+        gaveUpNote_->setTextFormat(Qt::RichText);
+        connect(gaveUpNote_, &QLabel::linkActivated, this, [this] { RetryRenderer(); });
+    }
+    gaveUpNote_->setText(
+        QStringLiteral(
+            "页面无法显示：显示页面的引擎进程在一分钟内接连 %1 "
+            "次意外退出，常见的原因是内存不足，已停止重新启动它。请关闭其他程序释放内存，"
+            "然后<a href=\"retry\">点这里重试</a>；如果仍然这样，请重新启动本程序。")
+            .arg(kMostRendererEnds));
+    gaveUpNote_->setGeometry(rect());
+    gaveUpNote_->show();
+    gaveUpNote_->raise();
+}
+
+void WebPageView::RetryRenderer() {
+    if (!gaveUp_) {
+        return;
+    }
+    gaveUp_ = false;
+    rendererEnds_.clear();
+    if (gaveUpNote_ != nullptr) {
+        gaveUpNote_->hide();
+    }
+    ReloadBlank();
+}
+
+void WebPageView::resizeEvent(QResizeEvent* event) {
+    QWebEngineView::resizeEvent(event);
+    if (gaveUpNote_ != nullptr) {
+        gaveUpNote_->setGeometry(rect());
+    }
 }
 
 void WebPageView::RunProgramScript(const QString& script,

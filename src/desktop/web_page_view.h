@@ -11,6 +11,7 @@
 
 #include "desktop/contained_page.h"
 
+class QLabel;
 class QWebEngineFindTextResult;
 
 namespace zemorix::desktop {
@@ -72,6 +73,14 @@ class WebPageView : public QWebEngineView {
     // The next or previous step of the zoom scale from the current zoom.
     static double ZoomStep(double zoom, int steps);
 
+    // A renderer that ends unasked this many times within kRendererEndWindowMs is not started
+    // again: the view says so in place of the page, and the user may try again from there.
+    static constexpr int kMostRendererEnds = 3;
+    static constexpr qint64 kRendererEndWindowMs = 60000;
+    bool GaveUpRenderer() const { return gaveUp_; }
+    // Starts a renderer again after the view gave up (the user's "重试").
+    void RetryRenderer();
+
     // Where a web link the user clicks goes (the system browser by default).
     void SetLinkOpener(ContainedPage::LinkOpener opener);
 
@@ -91,6 +100,7 @@ class WebPageView : public QWebEngineView {
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void OnLoadFinished();
@@ -102,6 +112,9 @@ class WebPageView : public QWebEngineView {
     // Ends the renderer that holds a write past its bound; the view comes back with `script`.
     void Restart(const QString& script);
     void OnRendererEnded();
+    // Loads the blank page again in a new renderer.
+    void ReloadBlank();
+    void GiveUpRenderer();
 
     ContainedPage* page_;
     bool blankStarted_ = false;
@@ -122,6 +135,11 @@ class WebPageView : public QWebEngineView {
     int layoutBoundMs_ = 4000;
     bool restarting_ = false;
     bool blankAnnounced_ = false;
+    // When the renderer ended unasked, on `life_`'s clock, the last few.
+    QElapsedTimer life_;
+    std::vector<qint64> rendererEnds_;
+    bool gaveUp_ = false;
+    QLabel* gaveUpNote_ = nullptr;
 };
 
 }  // namespace zemorix::desktop

@@ -15,6 +15,7 @@ void WebView::DocumentLoaded() {
 // The view is told once per page, after the write: the page text is then complete.
 void WebView::DocumentOpen() {
     html_.clear();
+    ++pagesOpened_;
     scrollTop_ = 0;  // every new page starts at its first line
 }
 

@@ -25,6 +25,9 @@ class WebView : public Control {
     // document.open(): empties the page. document.write(text): appends to it.
     void DocumentOpen();
     void DocumentWrite(const std::string& text);
+    // How many pages have been opened in the view so far: a page that was not rewritten while
+    // an action ran still shows what it showed before it.
+    unsigned long PagesOpened() const { return pagesOpened_; }
 
     // How far the page is scrolled down, in the page's pixels: a page just written starts at
     // its top; the view reports the user's scrolling (UserScrolled) and shows the program's
@@ -43,6 +46,7 @@ class WebView : public Control {
 
   private:
     std::string html_;
+    unsigned long pagesOpened_ = 0;
     bool blankRequested_ = false;
     int scrollTop_ = 0;
 };

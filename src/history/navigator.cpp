@@ -1,8 +1,12 @@
 #include "history/navigator.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "forms/typed_text.h"
 #include "shell/form1.h"
+#include "shell/html_fragments.h"
+#include "shell/web_view_presenter.h"
 
 namespace zemorix::history {
 namespace {
@@ -21,30 +25,80 @@ std::string OpenedEntry(const shell::Form1& f, const Place& place) {
 }  // namespace
 
 Navigator::Navigator(shell::Form1& form, PlaceKeeper& keeper)
-    : form_(form), keeper_(keeper), recent_(Read(kRecentList)), favourites_(Read(kFavouriteList)) {
+    : form_(form),
+      keeper_(keeper),
+      recent_(Read(kRecentList, recentBase_)),
+      favourites_(Read(kFavouriteList, favouritesBase_)) {
     if (recent_.size() > kMostRecent) {
         recent_.resize(kMostRecent);
     }
     form_.WebBrowser1.Scrolled = [this] { NoteScroll(); };
 }
 
-std::vector<Place> Navigator::Read(const char* list) const {
+std::vector<Place> Navigator::Read(const char* list, std::vector<std::string>& base) const {
+    base = keeper_.Read(list);
     std::vector<Place> places;
-    for (const std::string& line : keeper_.Read(list)) {
-        if (const std::optional<Place> place = Decode(line)) {
+    for (const std::string& line : base) {
+        if (std::optional<Place> place = Decode(line)) {
+            // The texts are names and a keyword as a user could have chosen or typed them: a
+            // control character in them (a settings file edited by hand) is dropped as typing
+            // drops it, and never reaches a query.
+            for (std::string* text :
+                 {&place->item, &place->key, &place->result, &place->choiceText}) {
+                *text = forms::TypedText(*text);
+            }
             places.push_back(*place);
         }
     }
     return places;
 }
 
-void Navigator::Keep(const char* list, const std::vector<Place>& places) {
-    std::vector<std::string> lines;
-    lines.reserve(places.size());
+std::string Navigator::Keep(const char* list, std::vector<Place>& places,
+                            std::vector<std::string>& base, size_t most) {
+    std::vector<std::string> ours;
+    ours.reserve(places.size());
     for (const Place& place : places) {
-        lines.push_back(Encode(place));
+        ours.push_back(Encode(place));
     }
-    keeper_.Write(list, lines);
+    auto holds = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    const PlaceKeeper::Kept kept = keeper_.Update(list, [&](const std::vector<std::string>& now) {
+        std::vector<std::string> merged;
+        // Ours in our order, except what the other took off since.
+        for (const std::string& line : ours) {
+            if ((holds(now, line) || !holds(base, line)) && !holds(merged, line)) {
+                merged.push_back(line);
+            }
+        }
+        // Then what the other added, except what this one took off since.
+        for (const std::string& line : now) {
+            const bool removedHere = holds(base, line) && !holds(ours, line);
+            if (!removedHere && !holds(merged, line)) {
+                merged.push_back(line);
+            }
+        }
+        if (merged.size() > most) {
+            merged.resize(most);
+        }
+        return merged;
+    });
+    base = kept.lines;
+    places.clear();
+    for (const std::string& line : kept.lines) {
+        if (const std::optional<Place> place = Decode(line)) {
+            places.push_back(*place);
+        }
+    }
+    return kept.error;
+}
+
+std::string Navigator::KeepRecent() {
+    return Keep(kRecentList, recent_, recentBase_, kMostRecent);
+}
+
+std::string Navigator::KeepFavourites() {
+    return Keep(kFavouriteList, favourites_, favouritesBase_, SIZE_MAX);
 }
 
 void Navigator::Settle() {
@@ -90,7 +144,13 @@ void Navigator::Record(const Place& place) {
     if (recent_.size() > kMostRecent) {
         recent_.resize(kMostRecent);
     }
-    Keep(kRecentList, recent_);
+    const std::string error = KeepRecent();
+    if (!error.empty() && !recentFailureTold_) {
+        recentFailureTold_ = true;
+        form_.SetStatus(
+            "最近浏览的页面没有保存：" + error +
+            "。关闭程序后这些记录会丢失；请检查该文件和所在文件夹能否写入、磁盘是否已满。");
+    }
 }
 
 bool Navigator::OnStep() const {
@@ -120,18 +180,65 @@ void Navigator::Forward() {
     }
 }
 
-void Navigator::Reach(const Place& place, const std::string& entry) {
+bool Navigator::Reach(const Place& place, const std::string& entry) {
     if (place.module != kPopulationPage) {
-        history::Replay(form_, place, entry);
-    } else if (population_.open) {
+        return history::Replay(form_, place, entry);
+    }
+    if (population_.open) {
         population_.open(place);
     }
+    return true;
+}
+
+bool Navigator::Gone(const Place& place) const {
+    return std::find(gone_.begin(), gone_.end(), place) != gone_.end();
+}
+
+void Navigator::NotReached(const Place& place, std::optional<size_t> back) {
+    if (!Gone(place)) {
+        gone_.push_back(place);
+    }
+    const std::optional<Subject> subject = SubjectOf(place);
+    const std::string named =
+        subject ? "【" + subject->kind + "】" + subject->name : TitleOf(place);
+    bool restored = false;
+    if (back && *back < steps_.size()) {
+        at_ = *back;
+        const Step& step = steps_[*back];
+        restored = step.place.module != kPopulationPage && Reach(step.place, step.entry);
+    }
+    if (!restored) {
+        // The notice stands under the name of the record it is about, not under the row the
+        // module or the search chose by itself on the way.
+        if (subject) {
+            for (forms::Label* title : {&form_.Label10, &form_.Label2}) {
+                if (title->Visible()) {
+                    title->SetCaption(subject->name);
+                }
+            }
+        }
+        shell::ShowHtmlPage(form_.WebBrowser1,
+                            "<html><body><p style=\"margin:2em;font-size:14px;color:#555\">" +
+                                shell::EscapedText(named) +
+                                " 在现在的数据中已找不到（数据可能已更新或更换），没有打开。"
+                                "请从左边的列表或用搜索重新查找。</p></body></html>");
+    }
+    lastMain_ = PlaceOf(form_);
+    MainReached();
+    form_.SetStatus(named +
+                    " 在现在的数据中已找不到，没有打开。可在“最近浏览”(Ctrl+H) 或“收藏夹”"
+                    "(Ctrl+Shift+D) 中选中它，按 Delete 删除。");
 }
 
 void Navigator::Replay(size_t step) {
+    const std::optional<size_t> before =
+        at_ < steps_.size() && at_ != step ? std::optional<size_t>(at_) : std::nullopt;
     at_ = step;
     const Step target = steps_[step];
-    Reach(target.place, target.entry);
+    if (!Reach(target.place, target.entry)) {
+        NotReached(target.place, before);
+        return;
+    }
     if (target.place.module == kPopulationPage) {
         return;
     }
@@ -146,9 +253,14 @@ void Navigator::Replay(size_t step) {
     }
 }
 
-void Navigator::Open(const Place& place) {
-    Reach(place);
+bool Navigator::Open(const Place& place) {
+    const std::optional<size_t> before = OnStep() ? std::optional<size_t>(at_) : std::nullopt;
+    if (!Reach(place)) {
+        NotReached(place, before);
+        return false;
+    }
     Settle();
+    return true;
 }
 
 std::string Navigator::ToggleFavourite() {
@@ -162,25 +274,31 @@ std::string Navigator::ToggleFavourite() {
                                      [&](const Place& p) { return SubjectOf(p) == subject; });
     if (marked != favourites_.end()) {
         favourites_.erase(marked);
-        Keep(kFavouriteList, favourites_);
-        return "已取消收藏：" + named;
+        const std::string error = KeepFavourites();
+        return error.empty() ? "已取消收藏：" + named
+                             : "取消收藏没有保存：" + error +
+                                   "。下次启动时它仍在收藏夹中；请检查该文件和所在文件夹能否写入、"
+                                   "磁盘是否已满。";
     }
     favourites_.insert(favourites_.begin(), *place);
-    Keep(kFavouriteList, favourites_);
-    return "已收藏：" + named;
+    const std::string error = KeepFavourites();
+    return error.empty() ? "已收藏：" + named
+                         : "收藏没有保存：" + error +
+                               "。关闭程序后这个收藏会丢失；请检查该文件和所在文件夹能否写入、"
+                               "磁盘是否已满，然后再收藏一次。";
 }
 
 void Navigator::RemoveRecent(size_t index) {
     if (index < recent_.size()) {
         recent_.erase(recent_.begin() + static_cast<std::ptrdiff_t>(index));
-        Keep(kRecentList, recent_);
+        KeepRecent();
     }
 }
 
 void Navigator::RemoveFavourite(size_t index) {
     if (index < favourites_.size()) {
         favourites_.erase(favourites_.begin() + static_cast<std::ptrdiff_t>(index));
-        Keep(kFavouriteList, favourites_);
+        KeepFavourites();
     }
 }
 

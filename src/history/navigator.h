@@ -50,8 +50,13 @@ class Navigator {
     bool CanGoBack() const { return at_ > 0; }
     bool CanGoForward() const { return at_ + 1 < steps_.size(); }
 
-    // Opens `place` as a new step (from the recent pages or the favourites).
-    void Open(const Place& place);
+    // Opens `place` as a new step (from the recent pages or the favourites). A place whose
+    // record is gone from the data opens nothing else: the window goes back to what it showed,
+    // the user is told which record is gone and how to take it off the list, and false is
+    // returned.
+    bool Open(const Place& place);
+    // Whether `place` was found gone in this run (the lists mark it).
+    bool Gone(const Place& place) const;
 
     // Ctrl+D: marks what the main window shows as a favourite, or unmarks it when it is one;
     // returns what was done, in the user's words.
@@ -79,20 +84,38 @@ class Navigator {
     // The user scrolled the main window's page: the step it shows keeps where.
     void NoteScroll();
     // Reaches `place` through the window that shows it; a search typed as `entry` when given.
-    void Reach(const Place& place, const std::string& entry = {});
+    // False when a row of it is no longer found.
+    bool Reach(const Place& place, const std::string& entry = {});
+    // `place` could not be reached: the step the window stood on (`back`) is shown again, or,
+    // when there is none or it cannot be reached either, the page says what is gone; the
+    // user is told.
+    void NotReached(const Place& place, std::optional<size_t> back);
     // The main window shows the page of its place (mainPage_).
     void MainReached();
     void Replay(size_t step);
-    void Keep(const char* list, const std::vector<Place>& places);
-    std::vector<Place> Read(const char* list) const;
+    // Keeps `places` as the list `list`, merged with what another instance of the program kept
+    // since (`base`: the lines as last read or kept): what this one added or removed since is
+    // applied to the list as it stands now; `places` and `base` become the result. Returns why
+    // it could not be kept, or "".
+    std::string Keep(const char* list, std::vector<Place>& places, std::vector<std::string>& base,
+                     size_t most);
+    std::string KeepRecent();
+    std::string KeepFavourites();
+    std::vector<Place> Read(const char* list, std::vector<std::string>& base) const;
 
     shell::Form1& form_;
     PlaceKeeper& keeper_;
     std::vector<Step> steps_;
     // The step the window stands on; steps_.size() when there is none.
     size_t at_ = 0;
+    std::vector<std::string> recentBase_;
+    std::vector<std::string> favouritesBase_;
     std::vector<Place> recent_;
     std::vector<Place> favourites_;
+    // A recent page that could not be kept has been reported in this run.
+    bool recentFailureTold_ = false;
+    // The places found gone in this run.
+    std::vector<Place> gone_;
     PopulationPages population_;
     // What each window showed when the last action ended: a step is recorded when one of them
     // shows something else, not when the user merely comes back to the main window.

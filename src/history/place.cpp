@@ -16,6 +16,8 @@ using shell::Form1;
 constexpr std::array<const char*, 4> kInsertTabNames = {"基本信息", "适应症与用法用药",
                                                         "禁忌与注意事项", "常见问题"};
 constexpr const char* kFormat = "place1";
+// The same with the choice's text as a twelfth field.
+constexpr const char* kNamedFormat = "place2";
 
 std::array<const forms::PictureBox*, 4> InsertTabs(const Form1& f) {
     return {&f.Picture4, &f.Picture5, &f.Picture6, &f.Picture7};
@@ -96,8 +98,9 @@ void ChooseInsertTab(Form1& f, int tab) {
     }
 }
 
-// The result tab, its row, the full page and the insert tab, once the search has run.
-void ReplayResults(Form1& f, const Place& place) {
+// The result tab, its row, the full page and the insert tab, once the search has run; false
+// when the result row is no longer found.
+bool ReplayResults(Form1& f, const Place& place) {
     forms::OptionButton* tabs[] = {&f.Option1, &f.Option2, &f.Option3};
     forms::ListBox* lists[] = {&f.List2, &f.List3, &f.List5};
     if (place.resultTab >= 1 && place.resultTab <= 3) {
@@ -107,6 +110,9 @@ void ReplayResults(Form1& f, const Place& place) {
         }
         forms::ListBox& list = *lists[place.resultTab - 1];
         const int row = RowOf(list, place.resultRow, place.result);
+        if (!place.result.empty() && (!tab.Value() || row < 0)) {
+            return false;
+        }
         if (tab.Value() && row >= 0 && row != list.ListIndex()) {
             Choose(list, row);
         }
@@ -118,6 +124,7 @@ void ReplayResults(Form1& f, const Place& place) {
     if (place.fullPage) {
         ChooseInsertTab(f, place.insertTab);
     }
+    return true;
 }
 
 void Escape(std::string& out, const std::string& text) {
@@ -196,6 +203,7 @@ std::optional<Place> PlaceOf(const shell::Form1& f) {
         case shell::kDrugModule:
         case shell::kSymptomModule:
             place.choice = f.Combo1.ListIndex();
+            place.choiceText = RowText(f.Combo1);
             place.itemRow = f.List6.ListIndex();
             place.item = RowText(f.List6);
             if (place.choice < 0 || place.itemRow < 0) {
@@ -216,32 +224,49 @@ std::optional<Place> PlaceOf(const shell::Form1& f) {
     }
 }
 
-void Replay(shell::Form1& f, const Place& place, const std::string& entry) {
+bool Place::operator==(const Place& other) const {
+    const bool sameChoiceText =
+        choiceText.empty() || other.choiceText.empty() || choiceText == other.choiceText;
+    return module == other.module && choice == other.choice && itemRow == other.itemRow &&
+           item == other.item && key == other.key && resultTab == other.resultTab &&
+           resultRow == other.resultRow && result == other.result && fullPage == other.fullPage &&
+           insertTab == other.insertTab && sameChoiceText;
+}
+
+bool Replay(shell::Form1& f, const Place& place, const std::string& entry) {
     if (place.module == shell::kSearchView) {
         // The keyword typed into the search entry, and the search button pressed.
         f.Text1.SetText(entry.empty() ? place.key : entry);
         f.Picture3.UserClick();
-        ReplayResults(f, place);
-        return;
+        return ReplayResults(f, place);
     }
     forms::Label* entries[] = {nullptr, &f.Label1, &f.Label3, &f.Label7};
     if (place.module < shell::kDiseaseModule || place.module > shell::kSymptomModule) {
-        return;
+        return false;
     }
     entries[place.module]->UserClick();
-    if (place.choice >= 0 && place.choice < f.Combo1.ListCount() &&
-        place.choice != f.Combo1.ListIndex()) {
-        Choose(f.Combo1, place.choice);
+    const int choice = place.choiceText.empty()
+                           ? (place.choice < f.Combo1.ListCount() ? place.choice : -1)
+                           : RowOf(f.Combo1, place.choice, place.choiceText);
+    if (choice < 0) {
+        return false;
+    }
+    if (choice != f.Combo1.ListIndex()) {
+        Choose(f.Combo1, choice);
     }
     const int row = RowOf(f.List6, place.itemRow, place.item);
-    if (row >= 0 && row != f.List6.ListIndex()) {
+    if (row < 0) {
+        return false;
+    }
+    if (row != f.List6.ListIndex()) {
         Choose(f.List6, row);
     }
     if (place.module == shell::kDrugModule) {
         ChooseInsertTab(f, place.insertTab);
     } else if (place.module == shell::kSymptomModule) {
-        ReplayResults(f, place);
+        return ReplayResults(f, place);
     }
+    return true;
 }
 
 std::optional<Subject> SubjectOf(const Place& place) {
@@ -288,7 +313,7 @@ std::string TitleOf(const Place& place) {
 }
 
 std::string Encode(const Place& place) {
-    std::string line = kFormat;
+    std::string line = place.choiceText.empty() ? kFormat : kNamedFormat;
     for (const std::string& field :
          {std::to_string(place.module), std::to_string(place.choice), std::to_string(place.itemRow),
           place.item, place.key, std::to_string(place.resultTab), std::to_string(place.resultRow),
@@ -296,12 +321,17 @@ std::string Encode(const Place& place) {
         line += '\t';
         Escape(line, field);
     }
+    if (!place.choiceText.empty()) {
+        line += '\t';
+        Escape(line, place.choiceText);
+    }
     return line;
 }
 
 std::optional<Place> Decode(const std::string& line) {
     const auto fields = Fields(line);
-    if (!fields || fields->size() != 11 || (*fields)[0] != kFormat) {
+    const bool named = fields && fields->size() == 12 && (*fields)[0] == kNamedFormat;
+    if (!fields || (!named && (fields->size() != 11 || (*fields)[0] != kFormat))) {
         return std::nullopt;
     }
     const std::vector<std::string>& f = *fields;
@@ -318,6 +348,12 @@ std::optional<Place> Decode(const std::string& line) {
     place.item = f[4];
     place.key = f[5];
     place.result = f[8];
+    if (named) {
+        place.choiceText = f[11];
+        if (place.choiceText.empty()) {
+            return std::nullopt;
+        }
+    }
     place.fullPage = fullPage == 1;
     return place;
 }

@@ -32,8 +32,13 @@ struct Place {
     bool fullPage = false;
     // The package-insert tab shown, 0 to 3; -1 when the tabs are not shown.
     int insertTab = -1;
+    // Combo1's row as its text: the place is found again by the names of its rows, not by
+    // where they stand (a department added before it moves the rows down). Empty in places
+    // kept before the text was kept, which go by the row number.
+    std::string choiceText;
 
-    bool operator==(const Place&) const = default;
+    // The same place; a place kept without its choice's text is the same as one with it.
+    bool operator==(const Place& other) const;
 };
 
 // A page of the special-population window (children, pregnancy, old age): `item` is the drug
@@ -54,10 +59,11 @@ std::optional<Place> PlaceOf(const shell::Form1& form);
 
 // Reaches `place` again through the controls' user actions: the module's entry, the rows of
 // its drop-down and list, the search button with the keyword typed, the result tab and row,
-// the view-all toggle and the package-insert tab. A row no longer found is left as the module
-// chose it. A search is typed as `entry` when given (what the user opened it with), else as
-// its keyword.
-void Replay(shell::Form1& form, const Place& place, const std::string& entry = {});
+// the view-all toggle and the package-insert tab. Rows are found by their texts. A search is
+// typed as `entry` when given (what the user opened it with), else as its keyword. Returns
+// false, as soon as it is known, when a row of the place is no longer found (the record is
+// gone from the data): the window then shows something else, which the caller puts right.
+bool Replay(shell::Form1& form, const Place& place, const std::string& entry = {});
 
 // The record the place shows; none for a search that found nothing or a placeholder row.
 std::optional<Subject> SubjectOf(const Place& place);

@@ -66,7 +66,8 @@ void PlaceListWindow::Fill(int chosen) {
     const std::vector<Place>& places = source_.places();
     List1.Clear();
     for (const Place& place : places) {
-        List1.AddItem(TitleOf(place));
+        List1.AddItem(TitleOf(place) +
+                      (source_.gone && source_.gone(place) ? "（已找不到，可删除）" : ""));
     }
     Label3.SetCaption(places.empty() ? emptyNote_ : "共 " + std::to_string(places.size()) + " 项");
     if (!places.empty()) {

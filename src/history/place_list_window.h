@@ -20,6 +20,8 @@ class PlaceListWindow : public shell::SecondaryWindow {
     struct Source {
         std::function<const std::vector<Place>&()> places;
         std::function<void(size_t index)> remove;
+        // Whether a place was found gone from the data (its line says so).
+        std::function<bool(const Place&)> gone;
     };
 
     // `emptyNote`: the line shown over an empty list.

@@ -36,6 +36,31 @@ std::uint32_t BigEndian(std::string_view bytes, size_t at, size_t length) {
     return value;
 }
 
+// Why the path could not be looked at, in the user's words, the system's text after it.
+std::string NoAccess(const std::error_code& error) {
+    std::string cause;
+    switch (error.value()) {
+        case ELOOP:
+            cause = "路径中的符号链接互相指向，形成了循环。请把这个链接改为指向真正的数据库文件。";
+            break;
+        case EACCES:
+        case EPERM:
+            cause =
+                "没有访问权限（它或它上面的某个文件夹不允许当前用户进入）。请让管理员加上读取权限"
+                "。";
+            break;
+        case ENAMETOOLONG:
+            cause = "路径太长，系统无法处理。请把数据放到路径较短的文件夹中。";
+            break;
+        case ENOTDIR:
+            cause = "路径中有一段是文件而不是文件夹。请检查数据文件夹的位置。";
+            break;
+        default:
+            cause = "系统无法访问它。请确认所在的磁盘或网络共享可以使用。";
+    }
+    return cause + "（" + error.message() + "）";
+}
+
 // What stands at the path when it is no regular file, in the user's words.
 std::string NotAFile(const std::filesystem::file_status& status) {
     using std::filesystem::file_type;
@@ -93,7 +118,7 @@ void CheckFileKind(const std::string& path) {
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() != std::filesystem::file_type::regular) {
         Fail(path, error && status.type() != std::filesystem::file_type::not_found
-                       ? "无法访问：" + error.message()
+                       ? NoAccess(error)
                        : NotAFile(status));
     }
     std::array<char, 100> head{};
@@ -113,6 +138,13 @@ void CheckFileKind(const std::string& path) {
     }
     if (bytes.size() < head.size()) {
         Fail(path, kDamaged);
+    }
+    // The page size in the header: 512 to 32768 bytes, a power of two, or 1 for 65536. Any
+    // other value is a damaged header, which the engine would report as something else.
+    const std::uint32_t pageSize = BigEndian(bytes, 16, 2);
+    if (pageSize != 1 && (pageSize < 512 || pageSize > 32768 || (pageSize & (pageSize - 1)) != 0)) {
+        Fail(path, "文件头已损坏（其中记录的页大小 " + std::to_string(pageSize) +
+                       " 不是有效值）。" + kReinstall);
     }
 }
 
@@ -162,6 +194,43 @@ long CacheKibibytes(sqlite3* db) {
     return whole <= kWholeUpTo ? whole : kLarge;
 }
 
+// Why a file's password is not the one its name asks for: most often the three files were given
+// each other's names (each holds its own data and its own password), else the file was not
+// made for this program.
+std::string WrongPasswordCause(sqlite3* db, const std::string& path) {
+    struct Holds {
+        const char* file;
+        const char* table;
+        const char* what;
+    };
+    constexpr Holds kFiles[] = {{"ktrx02.dat", "d_disease", "疾病数据库"},
+                                {"ktrx03.dat", "q_medicine", "药品数据库"},
+                                {"ktrx04.dat", "n_news", "用药信息数据库"}};
+    const std::string name = std::filesystem::path(path).filename().string();
+    for (const Holds& holds : kFiles) {
+        if (name == holds.file) {
+            continue;
+        }
+        sqlite3_stmt* raw = nullptr;
+        const std::string sql =
+            std::string("select 1 from sqlite_master where type = 'table' and name = '") +
+            holds.table + "'";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            continue;
+        }
+        StatementHandle statement(raw);
+        if (sqlite3_step(raw) == SQLITE_ROW) {
+            return std::string("这个文件里是") + holds.what + "，应当名为 " + holds.file +
+                   "：数据库文件的名字放错了。请把三个文件改回各自的名字（ktrx02.dat 疾病、"
+                   "ktrx03.dat 药品、ktrx04.dat 用药信息），或用菜单中的“导入数据”重新导入。";
+        }
+    }
+    return std::string(
+               "数据库密码与程序要求的不符：这个文件不是为本程序转换的，或转换后被改动过。") +
+           kReinstall;
+}
+
 void CheckPassword(sqlite3* db, const std::string& path, const std::string& password) {
     sqlite3_stmt* rawStatement = nullptr;
     if (sqlite3_prepare_v2(db, "select value from meta where name = 'password'", -1, &rawStatement,
@@ -181,7 +250,7 @@ void CheckPassword(sqlite3* db, const std::string& path, const std::string& pass
     const unsigned char* stored =
         step == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
     if (stored == nullptr || password != reinterpret_cast<const char*>(stored)) {
-        Fail(path, "数据库密码错误。");
+        Fail(path, WrongPasswordCause(db, path));
     }
 }
 

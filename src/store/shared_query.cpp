@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "store/sql_quote.h"
 #include "store/store_error.h"
 
 namespace zemorix::store {
@@ -16,7 +17,7 @@ constexpr size_t kKeptBytes = 64u << 20;
 }  // namespace
 
 void SharedQuery::Begin(const DatabaseConnection& connection, std::string sql) {
-    SqlText = std::move(sql);
+    SqlText = WithoutControlCharacters(std::move(sql));
     SharedRecordset = Recordset();
     if (trace_) {
         trace_(connection, SqlText);
@@ -106,6 +107,9 @@ void SharedQuery::RunAhead(const DatabaseConnection& connection,
         SharedRecordset.Close();
     }
     auto ahead = std::make_shared<RunAheadRows>();
+    for (std::string& text : executed) {
+        text = WithoutControlCharacters(std::move(text));
+    }
     ahead->texts = std::move(executed);
     ahead->rows.resize(ahead->texts.size());
     runAhead_[&connection] = ahead;
@@ -136,7 +140,8 @@ std::shared_ptr<const Recordset::KeptRows> SharedQuery::TakeRunAhead(
     return rows;
 }
 
-Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::string& executed) {
+Recordset& SharedQuery::Open(const DatabaseConnection& connection, const std::string& given) {
+    const std::string executed = WithoutControlCharacters(given);
     if (std::shared_ptr<const Recordset::KeptRows> rows = TakeRunAhead(connection, executed)) {
         SharedRecordset.Open(std::move(rows), connection.Statements());
         return SharedRecordset;

@@ -5,6 +5,11 @@
 
 namespace zemorix::store {
 
+// `sql` without the control characters that no query text holds (U+0000–U+001F apart from tab,
+// line feed and carriage return, U+007F–U+009F): a NUL would end the text where the engine
+// reads it, so a query would run cut short. A text without them comes back unchanged.
+std::string WithoutControlCharacters(std::string sql);
+
 // The value as it may stand between the single quotes of a query text: every ' doubled, so
 // a name with an apostrophe is found instead of breaking the query. A text without ' comes
 // back unchanged.

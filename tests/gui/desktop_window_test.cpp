@@ -200,6 +200,71 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
     EXPECT_EQ(session.Form().Text1.Text(), "ok");
 }
 
+// A disease whose record cannot be read, chosen after another one: the message box, and then
+// the page area holds a notice under the new name, never the page of the disease before it.
+TEST(DesktopFailure, AFailedPageNeverLeavesThePageBeforeItUnderTheNewName) {
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const QDir databases(ProgramFolder() + "/DB");
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir("DB"));
+    for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
+        ASSERT_TRUE(QFile::copy(databases.filePath(file), programFolder.filePath("DB/") + file));
+    }
+    sqlite3* database = nullptr;
+    const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
+    ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
+    zemorix::store::RegisterPinyinCollation(database);
+    // The second disease of the first department reads as far as its name, and fails when its
+    // whole record is read for its page.
+    const char* kSecond =
+        "(select d.name from d_disease d join d_disease_category_relation r on r.disease_id = d.id "
+        "where r.disease_category_id = (select id from d_disease_category order by rowid limit 1) "
+        "order by d.name limit 1 offset 1)";
+    std::string columns;
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(database, "select name from pragma_table_info('d_disease')", -1,
+                                 &statement, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        columns += (columns.empty() ? "" : ", ") +
+                   (column == "prompt" ? "case when name = (select name from second) then "
+                                         "abs(-9223372036854775808) else prompt end as prompt"
+                                       : column);
+    }
+    sqlite3_finalize(statement);
+    const std::string sql = "create table second as select " + std::string(kSecond) +
+                            " as name; alter table d_disease rename to diseases; create view "
+                            "d_disease as select " +
+                            columns + " from diseases";
+    ASSERT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(database);
+    sqlite3_close(database);
+
+    DesktopSession session(programFolder.path().toStdString());
+    ASSERT_TRUE(session.Start([](const std::string& message) { ADD_FAILURE() << message; }));
+    session.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&session.View(), kPatienceMs));
+    WebPageView& page = *session.View().WebBrowser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.BlankLoaded(); }, kPatienceMs));
+    QTest::mouseClick(session.View().WidgetOf(session.Form().Label1), Qt::LeftButton);
+    const QString first = QString::fromStdString(session.Form().List6.List(0));
+    const QString second = QString::fromStdString(session.Form().List6.List(1));
+    ASSERT_TRUE(PageShowsIn(page, first));
+
+    auto* rows = qobject_cast<RowList*>(session.View().WidgetOf(session.Form().List6));
+    ASSERT_NE(rows, nullptr);
+    const std::vector<QString> boxes = MessageBoxesDuring([&] {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRowRect(1).center());
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains("integer overflow")) << boxes[0].toStdString();
+    EXPECT_EQ(QString::fromStdString(session.Form().Label10.Caption()), second);
+    EXPECT_TRUE(PageShowsIn(page, QStringLiteral("所选的内容没有打开")));
+    EXPECT_FALSE(PageTextOf(page).contains(first));
+    SaveScreenshot(session.View(), "failed-page.png");
+}
+
 TEST_F(DesktopWindowTest, PageWrittenBeforeTheBlankPageLoadedIsShownOnceItHas) {
     // Start() has only asked for about:blank; the event loop has not run.
     ASSERT_FALSE(Page().BlankLoaded());

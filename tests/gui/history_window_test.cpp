@@ -4,7 +4,10 @@
 // With ZEMORIX_SCREENSHOT_DIR set, the lists are saved there as recent-pages.png and
 // favourites.png.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <unistd.h>
+
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -132,6 +135,53 @@ TEST_F(HistoryWindowTest, AFavouriteSurvivesARestart) {
     EXPECT_EQ(Form().List6.Text(), disease);
     EXPECT_EQ(WaitForPageText(page), page);
     ExpectScreenHoldsModel("the favourite opened");
+}
+
+// A settings file that cannot be written: Ctrl+D says at once that the favourite was not
+// kept, and why; never "已收藏". (Run as the tests' own user: root would write the file.)
+TEST_F(HistoryWindowTest, AFavouriteThatCannotBeKeptIsReportedAtOnce) {
+    const QString settings = folder_.filePath("zemorix.conf");
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[page]\nzoom=1\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(
+        settings, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes a read-only file; run as the tests' user";
+    }
+    DesktopPreferences preferences(settings);
+    StartSession(&preferences);
+    Press(Qt::Key_1, Qt::AltModifier);
+    ClickRow(Form().List6, 1);
+    const std::string disease = Form().List6.Text();
+    SettledPage(Q(disease));
+    Press(Qt::Key_D, Qt::ControlModifier);
+    const QString note = session_->Note().Text();
+    EXPECT_TRUE(note.startsWith(Q("收藏没有保存：无法写入设置文件 "))) << note.toStdString();
+    EXPECT_TRUE(note.contains(Q("文件是只读的"))) << note.toStdString();
+    EXPECT_TRUE(session_->Note().IsShown());
+}
+
+// Two programs on one account: what each marks is kept, the second's list does not overwrite
+// the first's.
+TEST_F(HistoryWindowTest, TwoInstancesKeepBothTheirFavourites) {
+    const QString settings = folder_.filePath("zemorix.conf");
+    DesktopPreferences first(settings);
+    DesktopPreferences second(settings);
+    auto mark = [](DesktopPreferences& keeper, const std::string& line) {
+        return keeper.Update("favourites", [&](const std::vector<std::string>& now) {
+            std::vector<std::string> lines{line};
+            lines.insert(lines.end(), now.begin(), now.end());
+            return lines;
+        });
+    };
+    // Each instance read its (empty) list at start; each now adds one.
+    EXPECT_TRUE(mark(first, "a").error.empty());
+    EXPECT_TRUE(mark(second, "b").error.empty());
+    EXPECT_EQ(DesktopPreferences(settings).Read("favourites"),
+              (std::vector<std::string>{"b", "a"}));
 }
 
 // Back to a page of the special-population window opens the window on it: the name and the

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <csignal>
 #include <string>
 
 #include "compat/form2.h"
@@ -94,6 +96,37 @@ TEST_F(PageBoundTest, AWriteNotDoneInTimeGivesWayToANoticeInAFreshRenderer) {
     Screenshot("page-notice.png");
     Page().SetLayoutBound(4000);
     ExpectNextPageShows();
+}
+
+// A renderer that keeps ending (as under a memory limit) is given up after a few starts with a
+// Chinese note in the page area, not started again and again; the user's retry brings the page.
+TEST_F(PageBoundTest, ARendererThatKeepsEndingIsGivenUpWithANote) {
+    Form().ShowHtmlPage(Form().WebBrowser1, "<p>要显示的页</p>");
+    ASSERT_TRUE(PageShows(QStringLiteral("要显示的页")));
+    for (int end = 0; end < WebPageView::kMostRendererEnds; ++end) {
+        const qint64 renderer = Page().page()->renderProcessPid();
+        ASSERT_GT(renderer, 0) << "end " << end;
+        ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Page().GaveUpRenderer() ||
+                       (Page().BlankLoaded() && Page().page()->renderProcessPid() != renderer);
+            },
+            kPatienceMs))
+            << "end " << end;
+    }
+    EXPECT_TRUE(Page().GaveUpRenderer());
+    const auto* note = Page().findChild<QLabel*>(QStringLiteral("rendererGivenUp"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("页面无法显示")));
+    // No renderer is started behind the note.
+    QTest::qWait(3000);
+    EXPECT_FALSE(Page().BlankLoaded());
+    Screenshot("renderer-given-up.png");
+    Page().RetryRenderer();
+    EXPECT_TRUE(PageShows(QStringLiteral("要显示的页")));
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(PageBoundTest, OnlyTheLastOfPagesWrittenInARowShows) {

@@ -1,6 +1,8 @@
 // Printing the main window's page and saving it as a PDF file (Ctrl+P, Ctrl+Shift+S): the save
 // and print dialogs stand in through the printer's hooks, so no modal dialog waits for a user.
 // The PDF's text is read with pdftotext (poppler-utils).
+#include <unistd.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -169,6 +171,47 @@ TEST_F(PrintTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeft) {
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("不存在的文件夹")));
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
     EXPECT_FALSE(Printer().Busy());
+}
+
+// The cause of a failed save is found, not guessed: the folder gone, a read-only file or
+// folder, too little free space for the file (a full disk), or else a write error.
+TEST(SaveFailure, TheCauseIsFound) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString readOnly = folder.filePath(QStringLiteral("只读.pdf"));
+    {
+        QFile file(readOnly);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    const QString closed = folder.filePath(QStringLiteral("关闭"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("关闭")));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool root = ::geteuid() == 0;  // root writes read-only files and folders
+    const struct {
+        QString path;
+        qint64 bytes;
+        QString cause;
+        bool asRootToo;
+    } cases[] = {
+        {folder.filePath(QStringLiteral("不存在/页.pdf")), 1000, QStringLiteral("文件夹不存在"),
+         true},
+        {folder.filePath(QStringLiteral("页.pdf")), qint64(1) << 60, QStringLiteral("磁盘空间不足"),
+         true},
+        {readOnly, 1000, QStringLiteral("已有的同名文件是只读的"), false},
+        {closed + QStringLiteral("/页.pdf"), 1000, QStringLiteral("这个文件夹不允许写入"), false},
+        {folder.filePath(QStringLiteral("页.pdf")), 1000, QStringLiteral("写入时出错"), true},
+    };
+    for (const auto& c : cases) {
+        if (root && !c.asRootToo) {
+            continue;
+        }
+        const QString cause = SaveFailureCause(c.path, c.bytes);
+        EXPECT_TRUE(cause.startsWith(c.cause)) << cause.toStdString();
+        EXPECT_TRUE(cause.contains(QStringLiteral("请"))) << cause.toStdString();
+    }
+    QFile::setPermissions(closed,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(PrintTest, PrintsThePageOnThePrinterChosen) {

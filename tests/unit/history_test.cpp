@@ -2,6 +2,7 @@
 // favourites kept between runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -57,7 +58,7 @@ TEST(PlaceText, RoundTripsEveryFieldAndAwkwardText) {
 }
 
 TEST(PlaceText, RefusesWhatIsNotAPlace) {
-    const std::string good = Encode(Place{2, 1, 3, "药", "", 0, -1, "", false, 1});
+    const std::string good = Encode(Place{2, 1, 3, "药", "", 0, -1, "", false, 1, ""});
     ASSERT_TRUE(Decode(good).has_value());
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string line = good;
@@ -179,6 +180,155 @@ TEST(Navigator, KeepsTheLastHundredPagesNewestFirst) {
     loaded.program->Settle();
     EXPECT_EQ(recent.size(), 100u);
     EXPECT_EQ(recent.front().key, "词50");
+}
+
+// A remembered place is found again by the names of its rows. One whose record is gone opens
+// nothing else: the window shows what it showed, and the user is told which record is gone.
+TEST(Navigator, APlaceWhoseRecordIsGoneOpensNothingElse) {
+    testing::LoadedForm loaded(testing::FixtureDatabases("history"));
+    shell::Form1& f = *loaded.form;
+    history::Navigator& navigator = loaded.program->Navigator();
+    f.Label3.UserClick();
+    f.List6.UserSelect(1);
+    loaded.program->Settle();
+    const std::string page = f.WebBrowser1.Html();
+    const std::string drug = f.List6.Text();
+    f.Label1.UserClick();
+    loaded.program->Settle();
+    const Place disease = *history::PlaceOf(f);
+    ASSERT_FALSE(disease.choiceText.empty());
+    navigator.Back();
+    ASSERT_EQ(f.WebBrowser1.Html(), page);
+
+    Place moved = disease;  // a department added before it: its row moved down
+    moved.choice += 1;
+    Place gone = disease;
+    gone.item = "胆石症";
+    gone.itemRow = 0;
+    Place goneDepartment = disease;
+    goneDepartment.choiceText = "已撤销的科室";
+    Place goneResult;
+    goneResult.module = 0;
+    goneResult.key = "高血压";
+    goneResult.resultTab = 1;
+    goneResult.resultRow = 0;
+    goneResult.result = "已删除的疾病";
+    struct Case {
+        const char* name;
+        Place place;
+        bool reached;
+    };
+    for (const Case& c : {Case{"moved", moved, true}, Case{"gone", gone, false},
+                          Case{"department gone", goneDepartment, false},
+                          Case{"search result gone", goneResult, false}}) {
+        navigator.Back();  // stand on the drug again
+        ASSERT_EQ(f.WebBrowser1.Html(), page) << c.name;
+        f.SetStatus("");
+        EXPECT_EQ(navigator.Open(c.place), c.reached) << c.name;
+        if (c.reached) {
+            EXPECT_EQ(f.List6.Text(), disease.item) << c.name;
+            EXPECT_EQ(f.Label10.Caption(), disease.item) << c.name;
+            continue;
+        }
+        EXPECT_EQ(f.WebBrowser1.Html(), page) << c.name;
+        EXPECT_EQ(f.Text12.Text(), "2") << c.name;
+        EXPECT_EQ(f.List6.Text(), drug) << c.name;
+        const std::string named = history::SubjectOf(c.place)->name;
+        EXPECT_NE(f.Status().find(named), std::string::npos) << c.name << ": " << f.Status();
+        EXPECT_NE(f.Status().find("找不到"), std::string::npos) << c.name;
+        EXPECT_TRUE(navigator.Gone(c.place)) << c.name;
+    }
+}
+
+// With nothing to go back to, the page says which record is gone rather than showing another.
+TEST(Navigator, AGonePlaceAtTheStartLeavesANoticeNotAnotherRecord) {
+    testing::LoadedForm loaded(testing::FixtureDatabases("history"));
+    Place gone;
+    gone.module = 1;
+    gone.choice = 0;
+    gone.choiceText = "不存在的科室";
+    gone.itemRow = 0;
+    gone.item = "胆石症";
+    EXPECT_FALSE(loaded.program->Navigator().Open(gone));
+    EXPECT_EQ(loaded.form->Label10.Caption(), "胆石症");
+    EXPECT_NE(loaded.form->WebBrowser1.Html().find("胆石症"), std::string::npos);
+    EXPECT_NE(loaded.form->WebBrowser1.Html().find("找不到"), std::string::npos);
+}
+
+// Two programs on one settings file: what each marks adds up instead of the last one's list
+// overwriting the other's; what one takes off stays off.
+TEST(Navigator, TwoInstancesOnOneFileMergeTheirLists) {
+    const std::string databases = testing::FixtureDatabases("history");
+    const std::string path = TempFile("two.txt");
+    history::FilePlaceKeeper firstKeeper(path);
+    history::FilePlaceKeeper secondKeeper(path);
+    testing::LoadedForm first(databases, &firstKeeper);
+    testing::LoadedForm second(databases, &secondKeeper);
+    auto mark = [](testing::LoadedForm& loaded, forms::Label& entry, int row) {
+        entry.UserClick();
+        loaded.form->List6.UserSelect(row);
+        loaded.program->Settle();
+        return loaded.program->Navigator().ToggleFavourite();
+    };
+    EXPECT_EQ(mark(first, first.form->Label3, 1).rfind("已收藏", 0), 0u);
+    EXPECT_EQ(mark(second, second.form->Label1, 0).rfind("已收藏", 0), 0u);
+    EXPECT_EQ(mark(first, first.form->Label1, 1).rfind("已收藏", 0), 0u);
+    // The second takes its own off again: the first's two stay.
+    EXPECT_EQ(mark(second, second.form->Label1, 0).rfind("已取消收藏", 0), 0u);
+
+    history::FilePlaceKeeper again(path);
+    testing::LoadedForm third(databases, &again);
+    std::vector<std::string> titles;
+    for (const Place& place : third.program->Navigator().Favourites()) {
+        titles.push_back(history::TitleOf(place));
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"【疾病】冠心病",
+                                                "【药品】阿司匹林肠溶片(百安宁) · 基本信息"}));
+    // Each one's pages: the drug and two diseases (the second opened one of them twice).
+    EXPECT_EQ(third.program->Navigator().Recent().size(), 3u);
+}
+
+// A settings file that cannot be written (its folder is a file: no user, root included, can
+// write there) is reported at once, never as "已收藏".
+TEST(Navigator, AFavouriteThatCannotBeKeptIsReportedAtOnce) {
+    const std::string blocker = TempFile("not-a-folder");
+    std::ofstream(blocker) << "a file where the settings folder would be";
+    history::FilePlaceKeeper keeper(blocker + "/places.txt");
+    testing::LoadedForm loaded(testing::FixtureDatabases("history"), &keeper);
+    loaded.form->Label1.UserClick();
+    loaded.program->Settle();
+    EXPECT_NE(loaded.form->Status().find("最近浏览的页面没有保存"), std::string::npos)
+        << loaded.form->Status();
+    const std::string said = loaded.program->Navigator().ToggleFavourite();
+    EXPECT_EQ(said.rfind("收藏没有保存：无法写入文件 " + blocker + "/places.txt", 0), 0u) << said;
+    EXPECT_NE(said.find("关闭程序后这个收藏会丢失"), std::string::npos) << said;
+}
+
+// A control character in a kept place (a settings file edited by hand) never reaches a query.
+TEST(Navigator, AControlCharacterInAKeptPlaceNeverReachesAQuery) {
+    history::MemoryPlaceKeeper keeper;
+    Place search;
+    search.module = 0;
+    search.key = std::string("高血\0压", 10);
+    search.resultTab = 1;
+    search.resultRow = 0;
+    search.result = std::string("高血压\x01病", 13);
+    keeper.Write(history::Navigator::kFavouriteList, {Encode(search)});
+    testing::LoadedForm loaded(testing::FixtureDatabases("history"), &keeper);
+    history::Navigator& navigator = loaded.program->Navigator();
+    ASSERT_EQ(navigator.Favourites().size(), 1u);
+    EXPECT_EQ(navigator.Favourites()[0].key, "高血压");
+    std::vector<std::string> queries;
+    loaded.form->Query().SetTrace(
+        [&](const store::DatabaseConnection&, const std::string& sql) { queries.push_back(sql); });
+    EXPECT_TRUE(navigator.Open(navigator.Favourites()[0]));
+    EXPECT_EQ(loaded.form->Label2.Caption(), "高血压病");
+    ASSERT_FALSE(queries.empty());
+    for (const std::string& sql : queries) {
+        EXPECT_EQ(sql.find('\0'), std::string::npos) << sql;
+        EXPECT_EQ(sql.find('\x01'), std::string::npos) << sql;
+    }
 }
 
 }  // namespace

@@ -609,7 +609,9 @@ TEST_F(StartupFailure, EachCauseIsNamedWithItsFile) {
 
     Sql("ktrx03.dat", "update meta set value = 'guess' where name = 'password'");
     EXPECT_EQ(OpenError(),
-              "无法打开数据库文件 " + (folder / "ktrx03.dat").string() + "：数据库密码错误。");
+              "无法打开数据库文件 " + (folder / "ktrx03.dat").string() +
+                  "：数据库密码与程序要求的不符：这个文件不是为本程序转换的，或转换后被改"
+                  "动过。请重新安装数据库文件，或用 zemorix-import 重新导入原始数据库。");
     SetUp();
 
     Sql("ktrx03.dat", "update meta set value = '00000000000000000000' where name = 'decoder_key'");

@@ -149,6 +149,37 @@ TEST_F(Windows, ThePrescriptionCheckWritesListedNamesAsText) {
         << page;
 }
 
+// An action that fails before the window in front wrote its page leaves a notice there, never
+// the page before it; a page the action did write stays, and the windows behind keep theirs.
+TEST_F(Windows, AFailedActionLeavesANoticeInsteadOfThePageBefore) {
+    f.ShowHtmlPage(f.WebBrowser1, "<p>前一页</p>");
+    loaded.program->Settle();
+    const std::string mainPage = f.WebBrowser1.Html();
+    f.Label5.Click();
+    ASSERT_TRUE(form2.Visible());
+    form2.Text2.SetText("华法林");
+    form2.Picture3.UserClick();
+    loaded.program->Settle();
+    const std::string before = form2.WebBrowser1.Html();
+    ASSERT_FALSE(before.empty());
+
+    loaded.program->ActionFailed("数据库文件已损坏");  // nothing written in this action
+    EXPECT_NE(form2.WebBrowser1.Html().find("所选的内容没有打开"), std::string::npos);
+    EXPECT_NE(form2.WebBrowser1.Html().find("数据库文件已损坏"), std::string::npos);
+    EXPECT_EQ(f.WebBrowser1.Html(), mainPage);
+
+    loaded.program->Settle();
+    form2.Picture3.UserClick();  // the action wrote its page, then something else failed
+    const std::string written = form2.WebBrowser1.Html();
+    loaded.program->ActionFailed("<b>x</b>");
+    EXPECT_EQ(form2.WebBrowser1.Html(), written);
+
+    loaded.windows.CloseFront();
+    loaded.program->Settle();
+    loaded.program->ActionFailed("<b>x</b>");
+    EXPECT_NE(f.WebBrowser1.Html().find("&lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+}
+
 // The main window's unload takes an open secondary window with it.
 TEST_F(Windows, ClosingTheMainWindowClosesAnOpenSecondaryWindow) {
     f.Label6.Click();

@@ -137,6 +137,7 @@ void ScriptDriver::Perform(const std::function<void()>& action) {
     } catch (const std::exception& error) {
         // A failed query (or any other failure inside a handler) ends that handler only.
         out_ << "failed: " << EscapeValue(error.what()) << "\n";
+        program_.ActionFailed(error.what());
     }
 }
 

@@ -42,10 +42,14 @@ std::vector<ActionGenerator::Target> ActionGenerator::Reachable(forms::Window& w
     return targets;
 }
 
+std::vector<forms::Window*> EveryWindow(app::Program& program) {
+    return {&program.Form1(), &program.Form2(), &program.Form3(), &program.Form4(),
+            &program.Form5(), &program.Form6(), &program.Form8(), &program.Form9()};
+}
+
 std::vector<std::string> ActionGenerator::Seen() const {
     std::vector<std::string> seen;
-    for (forms::Window* window :
-         std::vector<forms::Window*>{&program_.Form1(), &program_.Form2(), &program_.Form3()}) {
+    for (forms::Window* window : EveryWindow(program_)) {
         for (const Control* control : window->Controls()) {
             if (const auto* list = dynamic_cast<const forms::ListBox*>(control)) {
                 const auto& items = list->Items();
@@ -127,6 +131,17 @@ std::string ActionGenerator::Next() {
     }
     if (pick < 80) {
         return Below(2) == 0 ? "trace sql on" : "trace sql off";
+    }
+    if (pick < 140) {
+        // A key command: of the window in front mostly, of the main window behind it now and
+        // then (blocked then, as on the desktop).
+        forms::Window& keyed = Below(6) == 0 ? form1 : *front;
+        const std::vector<forms::Shortcut>& shortcuts =
+            keyed.Shortcuts.empty() ? form1.Shortcuts : keyed.Shortcuts;
+        forms::Window& owner = keyed.Shortcuts.empty() ? form1 : keyed;
+        if (!shortcuts.empty()) {
+            return "shortcut " + owner.Name() + " " + shortcuts[Below(shortcuts.size())].keys;
+        }
     }
     // The window in front mostly; the main window behind it now and then (the action is
     // blocked).

@@ -13,6 +13,9 @@ namespace zemorix::fuzz {
 // search prompt, which the desktop draws as the entry's placeholder.
 bool UserCanReach(app::Program& program, const forms::Control& control);
 
+// Every window of the program, the main window first.
+std::vector<forms::Window*> EveryWindow(app::Program& program);
+
 // Writes random script lines that act as a hostile user would: every command on every control
 // the user can reach in the three windows (visible and enabled), with hostile texts, and now
 // and then on a window behind the one in front.

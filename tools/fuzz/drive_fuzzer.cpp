@@ -61,6 +61,9 @@ class Session {
     bool UserCouldDo(const std::string& line) {
         static const std::string kActions[] = {"click", "dblclick", "select", "type",
                                                "key",   "focus",    "hover",  "press"};
+        if (line.rfind("shortcut ", 0) == 0) {
+            return true;
+        }
         const size_t blank = line.find(' ');
         if (blank == std::string::npos || std::find(std::begin(kActions), std::end(kActions),
                                                     line.substr(0, blank)) == std::end(kActions)) {
@@ -70,10 +73,12 @@ class Session {
         const std::string word =
             line.substr(blank + 1, end == std::string::npos ? end : end - blank - 1);
         const drive::ControlRef ref = drive::ParseControlRef(word);
-        forms::Window* window =
-            ref.window == "Form2"   ? static_cast<forms::Window*>(&program_.Form2())
-            : ref.window == "Form3" ? static_cast<forms::Window*>(&program_.Form3())
-                                    : &program_.Form1();
+        forms::Window* window = &program_.Form1();
+        for (forms::Window* each : EveryWindow(program_)) {
+            if (each->Name() == ref.window) {
+                window = each;
+            }
+        }
         const forms::Control* control = window->Find(ref.control);
         return control == nullptr || UserCanReach(program_, *control);
     }

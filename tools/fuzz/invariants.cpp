@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "fuzz/action_generator.h"
 #include "shell/html_fragments.h"
 #include "shell/view_all_captions.h"
 #include "store/ascii_case.h"
@@ -67,7 +68,29 @@ std::vector<std::string> Invariants::AfterAction() const {
     CheckTabCaptions(broken);
     CheckGeometry(broken);
     CheckPage(broken);
+    CheckPageName(broken);
     return broken;
+}
+
+// Whether the action wrote the page or not, the page under a record's name is that record's
+// (or a notice that names none): a failed or given-up page never leaves the one before it under
+// a new name.
+void Invariants::CheckPageName(std::vector<std::string>& broken) const {
+    const shell::Form1& f = program_.Form1();
+    const std::optional<std::string> title = PageTitle(f.WebBrowser1.Html());
+    if (!title) {
+        return;
+    }
+    if (f.Text12.Text() == "1" && f.Label10.Visible() && f.Label10.Caption() != *title &&
+        f.Label10.Caption() != shell::NoRecordRow && f.List6.ListIndex() >= 0) {
+        broken.push_back("the page of \"" + *title + "\" stands under the name \"" +
+                         f.Label10.Caption() + "\"");
+    }
+    if (IsSearchView(f) && f.Label2.Visible() && f.Label16.Caption() != shell::kViewAll &&
+        (f.Option1.Value() || f.Option2.Value()) && f.Label2.Caption() != *title) {
+        broken.push_back("the full page of \"" + *title + "\" stands under the name \"" +
+                         f.Label2.Caption() + "\"");
+    }
 }
 
 void Invariants::CheckParallelLists(std::vector<std::string>& broken) const {
@@ -121,8 +144,7 @@ void Invariants::CheckTabCaptions(std::vector<std::string>& broken) const {
 }
 
 void Invariants::CheckGeometry(std::vector<std::string>& broken) const {
-    for (const forms::Window* window : std::vector<const forms::Window*>{
-             &program_.Form1(), &program_.Form2(), &program_.Form3()}) {
+    for (const forms::Window* window : EveryWindow(program_)) {
         for (const forms::Control* control : window->Controls()) {
             if (control->Width() < 0 || control->Height() < 0) {
                 broken.push_back(window->Name() + "." + control->Name() + " is " +

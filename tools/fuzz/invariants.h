@@ -24,6 +24,7 @@ class Invariants {
     void CheckTabCaptions(std::vector<std::string>& broken) const;
     void CheckGeometry(std::vector<std::string>& broken) const;
     void CheckPage(std::vector<std::string>& broken) const;
+    void CheckPageName(std::vector<std::string>& broken) const;
     void CheckDrugPage(const std::string& page, std::vector<std::string>& broken) const;
     void CheckArticle(const std::string& page, std::vector<std::string>& broken) const;
     void CheckDiseaseSummary(const std::string& page, std::vector<std::string>& broken) const;

@@ -126,7 +126,8 @@ void RefuseExisting(const fs::path& source, const fs::path& target, const Import
     std::error_code error;
     // Not even --force may put a converted file in place of the original it was read from.
     if (fs::equivalent(source, target, error)) {
-        throw ImportError("目标文件 " + target.string() + " 就是源文件本身，不能覆盖原始数据库。",
+        throw ImportError("目标文件 " + target.string() +
+                              " 就是源文件本身，不能覆盖原始数据库。请另选一个目标文件夹。",
                           "The target " + target.string() +
                               " is the source file itself; the original is never overwritten.");
     }
@@ -394,7 +395,8 @@ void CheckAsTheProgram(const std::vector<Job>& jobs) {
         store::MedicalDatabases databases(ConnectionStringOf(jobs[0]), ConnectionStringOf(jobs[1]),
                                           ConnectionStringOf(jobs[2]));
     } catch (const store::StartupError& error) {
-        throw ImportError(std::string("导入的数据库本程序无法打开，目标未被改动。") + error.what(),
+        throw ImportError(std::string("导入的数据库本程序无法打开，目标未被改动：") + error.what() +
+                              " 请确认选择的是随数据提供的原始数据库和它的解码密钥。",
                           std::string("The program would not open the imported databases, so the "
                                       "targets were left as they were: ") +
                               error.what());
@@ -506,7 +508,9 @@ ImportSummary ImportProgramDatabases(const std::string& sourceFolder,
         job.jet = std::make_unique<JetFile>(job.source.string());
         if (HasName(job.jet->TableNames(), "meta")) {
             throw ImportError(
-                job.source.string() + " 中已有名为 meta 的表，与本程序的 meta 表冲突。",
+                job.source.string() +
+                    " 中已有名为 meta 的表，与本程序的 meta 表冲突：它不是本程序的原始数据库。"
+                    "请确认选择的是随数据提供的原始数据库文件。",
                 job.source.string() +
                     " already has a table named meta, which the program's own "
                     "meta table would clash with.");

@@ -101,11 +101,15 @@ void CheckJetHeader(const std::string& path) {
     file.read(head.data(), head.size());
     const std::string_view bytes(head.data(), static_cast<size_t>(file.gcount()));
     if (bytes.empty()) {
-        throw ImportError(path + " 是空文件或无法读取，不是 Access (Jet) 数据库。",
-                          path + " is empty or unreadable, not an Access (Jet) database.");
+        throw ImportError(
+            path +
+                " 是空文件或无法读取，不是 Access (Jet) 数据库。请重新复制原始数据库文件后再导入。",
+            path + " is empty or unreadable, not an Access (Jet) database.");
     }
     if (bytes.substr(0, 15) == "SQLite format 3") {
-        throw ImportError(path + " 是 SQLite 数据库（可能已经转换过），不是 Access (Jet) 数据库。",
+        throw ImportError(path +
+                              " 是 SQLite 数据库（可能已经转换过），不是 Access (Jet) 数据库。"
+                              "已转换的文件不必再导入：把它放进数据文件夹即可。",
                           path +
                               " is an SQLite database (perhaps already converted), not an "
                               "Access (Jet) database.");
@@ -113,8 +117,9 @@ void CheckJetHeader(const std::string& path) {
     if (bytes.size() < 20 || bytes.substr(0, 4) != std::string_view("\0\1\0\0", 4) ||
         (bytes.substr(4) != std::string_view("Standard Jet DB\0", 16) &&
          bytes.substr(4) != std::string_view("Standard ACE DB\0", 16))) {
-        throw ImportError(path + " 不是 Access (Jet) 数据库文件。",
-                          path + " is not an Access (Jet) database file.");
+        throw ImportError(
+            path + " 不是 Access (Jet) 数据库文件。请选择随数据提供的原始数据库文件。",
+            path + " is not an Access (Jet) database file.");
     }
     CheckJetPages(path, file);
 }
@@ -355,7 +360,8 @@ JetFile::JetFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
     CheckJetHeader(path);
     impl_->mdb.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
     if (!impl_->mdb) {
-        throw ImportError("无法打开 Access (Jet) 数据库 " + path + "。",
+        throw ImportError("无法打开 Access (Jet) 数据库 " + path +
+                              "：文件可能已损坏或已加密。请重新复制原始数据库文件后再导入。",
                           "Cannot open the Access (Jet) database " + path + ".");
     }
     // Texts are written as UTF-8; libmdb converts to what MDBICONV names.
