@@ -1,14 +1,19 @@
 // zemorix-bench DB_DIR [--benchmark_… options]
 // zemorix-bench --plans DB_DIR
 // zemorix-bench --check-forms DB_DIR
+// zemorix-bench --mixed DB_DIR [--actions N] [--seed S]
 // Times the program's actions on the databases in DB_DIR, each beside the same query texts on
 // the bare engine, and prints the ratio program / bare engine of every pair (CPU time; the
 // medians when run with --benchmark_repetitions). --plans prints the engine's query plan of
 // every query that the benchmarked actions run. --check-forms compares the rows of every query
-// that the search gives the engine in another form with those of its text.
+// that the search gives the engine in another form with those of its text. --mixed runs a seeded
+// random mix of actions (default 600 actions, seed 1) and prints p50, p95 and the worst per
+// action and pooled, in the program and on the bare engine (mixed_core.h).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "mixed_core.h"
 #include "search_forms_check.h"
 #include "store/sqlite_handles.h"
 
@@ -117,7 +123,8 @@ int PrintPlans() {
 int Usage() {
     std::cerr << "usage: zemorix-bench DB_DIR [--benchmark_... options]\n"
                  "       zemorix-bench --plans DB_DIR\n"
-                 "       zemorix-bench --check-forms DB_DIR\n";
+                 "       zemorix-bench --check-forms DB_DIR\n"
+                 "       zemorix-bench --mixed DB_DIR [--actions N] [--seed S]\n";
     return 2;
 }
 
@@ -126,6 +133,9 @@ int Usage() {
 int main(int argc, char** argv) {
     bool plans = false;
     bool forms = false;
+    bool mixed = false;
+    int actions = 600;
+    unsigned long seed = 1;
     std::vector<char*> passed = {argv[0]};
     std::string folder;
     for (int i = 1; i < argc; ++i) {
@@ -134,6 +144,14 @@ int main(int argc, char** argv) {
             plans = true;
         } else if (arg == "--check-forms") {
             forms = true;
+        } else if (arg == "--mixed") {
+            mixed = true;
+        } else if ((arg == "--actions" || arg == "--seed") && i + 1 < argc) {
+            if (arg == "--actions") {
+                actions = std::atoi(argv[++i]);
+            } else {
+                seed = std::strtoul(argv[++i], nullptr, 10);
+            }
         } else if (arg.rfind("--", 0) == 0) {
             passed.push_back(argv[i]);
         } else if (folder.empty()) {
@@ -152,6 +170,9 @@ int main(int argc, char** argv) {
         }
         if (forms) {
             return zemorix::bench::CheckSearchForms() == 0 ? 0 : 1;
+        }
+        if (mixed) {
+            return zemorix::bench::RunMixed(static_cast<std::uint32_t>(seed), actions);
         }
         int count = static_cast<int>(passed.size());
         benchmark::Initialize(&count, passed.data());

@@ -1,4 +1,5 @@
 // zemorix-window-bench PROGRAM_DIR [ROUNDS] [--json FILE]
+// zemorix-window-bench PROGRAM_DIR --mixed ACTIONS [--seed S] [--json FILE]
 // zemorix-window-bench --start-up PROGRAM_DIR
 //
 // The program as the user meets it: the same desktop session as zemorix, on a real X server
@@ -13,6 +14,12 @@
 // program's processes read from storage meanwhile (major faults, bytes from disk). Then the
 // memory of the program's processes after every module and both secondary windows.
 //
+// --mixed: in place of the rounds, the seeded mixed run of mixed_run.h (ACTIONS steps), every
+// sample counted, the caches as the run leaves them; beside it, in the same process and run, two
+// floors: after each typed text its first key in a plain line edit refilling a list of the drug
+// names, and after each search a page written by script into a loaded web view. Prints each
+// action and the pooled keystrokes, window openings, page changes and all the program's actions.
+//
 // --start-up: the milliseconds from the launcher's clock reading (ZEMORIX_BENCH_LAUNCHED_NS) to
 // the first window frame that shows the loaded page, and the memory two seconds later; compare
 // with zemorix-window-floor.
@@ -22,6 +29,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -34,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,9 +56,12 @@
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
+#include "floor_windows.h"
 #include "fulltext/form7.h"
+#include "mixed_run.h"
 #include "special/form3.h"
 #include "store/medical_databases.h"
+#include "store/recordset.h"
 #include "window_probe.h"
 #include "x_input.h"
 
@@ -61,6 +75,8 @@ using zemorix::desktop::WindowView;
 
 constexpr int64_t kQuietNs = 200'000'000;
 constexpr int64_t kGiveUpNs = 20'000'000'000;
+// Input that the program has not received by then went to another window.
+constexpr int64_t kUndeliveredNs = 3'000'000'000;
 
 // One settled screen: ms from the input to the last frame, and when its parts came (ms after
 // the input, -1 when there was none): the page write's end, the last page frame drawn into the
@@ -88,6 +104,9 @@ class Results {
         parts_[action].push_back(settled);
     }
     void Print(std::FILE* out) const;
+    // p50, p95 and the worst of the samples of every action that `group` names, pooled.
+    void PrintPooled(std::FILE* out, const std::string& name,
+                     const std::function<bool(const std::string&)>& group) const;
     void WriteJson(const std::string& path) const;
 
   private:
@@ -134,6 +153,23 @@ void Results::Print(std::FILE* out) const {
     std::fflush(out);
 }
 
+void Results::PrintPooled(std::FILE* out, const std::string& name,
+                          const std::function<bool(const std::string&)>& group) const {
+    std::vector<double> pooled;
+    for (const std::string& action : order_) {
+        if (group(action)) {
+            const std::vector<double>& t = times_.at(action);
+            pooled.insert(pooled.end(), t.begin(), t.end());
+        }
+    }
+    if (!pooled.empty()) {
+        std::fprintf(out, "%8.1f %8.1f %8.1f %4zu  pooled: %s\n", Percentile(pooled, 0.5),
+                     Percentile(pooled, 0.95), Percentile(pooled, 1.0), pooled.size(),
+                     name.c_str());
+        std::fflush(out);
+    }
+}
+
 std::string JsonString(const std::string& text) {
     std::string quoted = "\"";
     for (char c : text) {
@@ -172,6 +208,9 @@ class Driver {
         : session_(session), watch_(watch), lastWritten_(lastWritten) {}
 
     void Run(int rounds, Results& results);
+    // The mixed run's steps, with the floors' actions beside them.
+    void RunMixed(const std::vector<zemorix::bench::MixedStep>& steps, Results& results,
+                  zemorix::bench::EntryFloor& entryFloor, zemorix::bench::PageFloor& pageFloor);
     int Failures() const { return failures_; }
 
   private:
@@ -196,12 +235,26 @@ class Driver {
     void ClearEntry();
     void TypeTimed(const std::string& text, const std::string& action);
     WindowView* OpenWindow(bool compatibility);
+    // Puts `text` into the focused entry as an input method commits it, untimed, and waits for
+    // the screen to settle.
+    void TypeUntimed(const std::string& text);
+    // Raises `window` over the others and gives it the keyboard, untimed.
+    void Raise(QWidget* window);
+    // Where row `pick` % rows of a list is on the screen, scrolled into sight; none when the list
+    // is hidden or empty.
+    std::optional<QPoint> RowOf(const std::function<QWidget*()>& find, uint32_t pick);
+    void MixedStep(const zemorix::bench::MixedStep& step, zemorix::bench::EntryFloor& entryFloor,
+                   zemorix::bench::PageFloor& pageFloor);
+    void SecondaryWindow(bool compatibility, const zemorix::bench::MixedStep& step);
 
     void Record(const std::string& action, const Settled& settled) {
         if (settled.ms < 0) {
             ++failures_;
-            std::fprintf(stderr, "no settled screen within %lld s: %s\n",
-                         static_cast<long long>(kGiveUpNs / 1'000'000'000), action.c_str());
+            std::fprintf(
+                stderr,
+                "no settled screen within %lld s (or the input not received within %lld s): %s\n",
+                static_cast<long long>(kGiveUpNs / 1'000'000'000),
+                static_cast<long long>(kUndeliveredNs / 1'000'000'000), action.c_str());
         } else if (record_) {
             results_->Add(action, settled);
         }
@@ -217,6 +270,7 @@ class Driver {
     Results* results_ = nullptr;
     bool record_ = false;
     int failures_ = 0;
+    QWidget* raised_ = nullptr;  // the window raised last in the mixed run
     // ZEMORIX_BENCH_TRACE=1: when each part of every settled screen came, on stderr.
     bool trace_ = std::getenv("ZEMORIX_BENCH_TRACE") != nullptr;
 };
@@ -235,6 +289,9 @@ Settled Driver::Settle(int64_t sent, bool input) {
             return {};
         }
         if (input && watch_.lastInput < sent) {
+            if (now - sent > kUndeliveredNs) {
+                return {};  // the input went elsewhere
+            }
             continue;  // not yet delivered
         }
         const int64_t last = activity();
@@ -493,6 +550,229 @@ void Driver::Run(int rounds, Results& results) {
     }
 }
 
+void Driver::TypeUntimed(const std::string& text) {
+    // As an input method gives a Chinese text: committed whole to the focused entry. The X key
+    // map's spare codes are kept for the timed keystrokes.
+    const int64_t sent = NowNs();
+    GuiDo([&text] {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromStdString(text));
+        QCoreApplication::sendEvent(focused, &commit);
+    });
+    Settle(sent, false);
+}
+
+void Driver::Raise(QWidget* window) {
+    if (raised_ == window) {
+        return;
+    }
+    raised_ = window;
+    const int64_t sent = NowNs();
+    GuiDo([window] {
+        window->raise();
+        window->activateWindow();
+    });
+    Settle(sent, false);
+}
+
+std::optional<QPoint> Driver::RowOf(const std::function<QWidget*()>& find, uint32_t pick) {
+    return Gui([&]() -> std::optional<QPoint> {
+        auto* list = qobject_cast<QAbstractItemView*>(find());
+        if (list == nullptr || !list->isVisible() || list->model() == nullptr ||
+            list->model()->rowCount() == 0) {
+            return std::nullopt;
+        }
+        const QModelIndex index =
+            list->model()->index(static_cast<int>(pick % list->model()->rowCount()), 0);
+        list->scrollTo(index);
+        const QRect rect = list->visualRect(index);
+        if (!list->viewport()->rect().contains(rect.center())) {
+            return std::nullopt;
+        }
+        return list->viewport()->mapToGlobal(rect.center());
+    });
+}
+
+void Driver::SecondaryWindow(bool compatibility, const zemorix::bench::MixedStep& step) {
+    auto& f = session_.Form();
+    WindowView& main = session_.View();
+    const zemorix::forms::Control& label = compatibility ? f.Label5 : f.Label6;
+    Record(compatibility ? "open the compatibility window" : "open the special-population window",
+           ClickAt(CentreOf([&main, &label] { return main.WidgetOf(label); })));
+    WindowView* view = OpenWindow(compatibility);
+    if (view == nullptr) {
+        ++failures_;
+        std::fprintf(stderr, "a secondary window did not open\n");
+        return;
+    }
+    raised_ = view;
+    auto at = [view](const zemorix::forms::Control& control) {
+        return [view, &control] { return view->WidgetOf(control); };
+    };
+    if (compatibility) {
+        auto& form2 = dynamic_cast<zemorix::compat::Form2&>(view->Window());
+        ClickAt(CentreOf(at(form2.Text2)));
+        TypeUntimed(step.text);
+        ClickAt(CentreOf(at(form2.Text3)));
+        TypeUntimed(step.second);
+        Record("compatibility check", ClickAt(CentreOf(at(form2.Label11))));
+    } else {
+        auto& form3 = dynamic_cast<zemorix::special::Form3&>(view->Window());
+        ClickAt(CentreOf(at(form3.Text1)));
+        TypeUntimed(step.text);
+        Record("special-population search", ClickAt(CentreOf(at(form3.Label11))));
+    }
+    const int64_t sent = NowNs();
+    GuiDo([view] { view->close(); });
+    Settle(sent, false);
+    raised_ = nullptr;
+}
+
+void Driver::MixedStep(const zemorix::bench::MixedStep& step,
+                       zemorix::bench::EntryFloor& entryFloor,
+                       zemorix::bench::PageFloor& pageFloor) {
+    using zemorix::bench::MixedKind;
+    auto& f = session_.Form();
+    WindowView& main = session_.View();
+    auto widget = [&main](const zemorix::forms::Control& control) {
+        return [&main, &control] { return main.WidgetOf(control); };
+    };
+    Raise(&main);
+    const std::string action = zemorix::bench::MixedActionName(step);
+    switch (step.kind) {
+        case MixedKind::EnterModule: {
+            const zemorix::forms::Control* const labels[] = {&f.Label1, &f.Label7, &f.Label4,
+                                                             &f.Label3};
+            Record(action, ClickAt(CentreOf(widget(*labels[step.pick % 4]))));
+            break;
+        }
+        case MixedKind::Choose: {
+            const int rows = Gui([&] {
+                auto* combo = qobject_cast<QComboBox*>(main.WidgetOf(f.Combo1));
+                return combo != nullptr && combo->isVisible() ? combo->count() : 0;
+            });
+            if (rows == 0) {
+                break;
+            }
+            ClickAt(CentreOf(widget(f.Combo1)));
+            const QPoint item = Gui([&] {
+                auto* combo = qobject_cast<QComboBox*>(main.WidgetOf(f.Combo1));
+                QAbstractItemView* list = combo->view();
+                const QModelIndex index =
+                    list->model()->index(static_cast<int>(step.pick % rows), combo->modelColumn());
+                list->scrollTo(index);
+                return list->viewport()->mapToGlobal(list->visualRect(index).center());
+            });
+            Record(action, ClickAt(item));
+            break;
+        }
+        case MixedKind::OpenBrowsed:
+        case MixedKind::OpenResult: {
+            std::vector<const zemorix::forms::Control*> lists = {&f.List6};
+            if (step.kind == MixedKind::OpenResult) {
+                lists = step.pick % 2 == 0
+                            ? std::vector<const zemorix::forms::Control*>{&f.List2, &f.List3}
+                            : std::vector<const zemorix::forms::Control*>{&f.List3, &f.List2};
+            }
+            for (const zemorix::forms::Control* list : lists) {
+                if (const std::optional<QPoint> row = RowOf(widget(*list), step.pick)) {
+                    Record(action, ClickAt(*row));
+                    break;
+                }
+            }
+            break;
+        }
+        case MixedKind::Type: {
+            ClickAt(CentreOf(widget(f.Text1)));
+            ClearEntry();
+            x_.Prepare(step.text);
+            Settle(NowNs(), false);
+            bool first = true;
+            for (char32_t character : zemorix::bench::CodePoints(step.text)) {
+                Record(first ? "keystroke: the first of a text" : "keystroke: a further one",
+                       Type(character));
+                first = false;
+            }
+            // The floor: the same first key in a plain line edit refilling a list of the names.
+            Raise(&entryFloor);
+            ClickAt(CentreOf([&entryFloor] { return entryFloor.Entry(); }));
+            ClearEntry();
+            Record("floor: a line edit refilling a list of the drug names (keystroke)",
+                   Type(zemorix::bench::CodePoints(step.text).front()));
+            break;
+        }
+        case MixedKind::Search:
+            ClickAt(CentreOf(widget(f.Text1)));
+            ClearEntry();
+            TypeUntimed(step.text);
+            Record(action, ClickAt(CentreOf(widget(f.Label11))));
+            // The floor: a page written by script into a loaded view.
+            Raise(&pageFloor);
+            Record("floor: a page written by script into a loaded view",
+                   ClickAt(CentreOf([&pageFloor] { return pageFloor.Button(); })));
+            break;
+        case MixedKind::Back:
+        case MixedKind::Forward: {
+            const bool forward = step.kind == MixedKind::Forward;
+            const bool can = Gui([this, forward] {
+                auto& navigator = session_.Program().Navigator();
+                return forward ? navigator.CanGoForward() : navigator.CanGoBack();
+            });
+            if (can) {
+                // The mouse's back and forward buttons over the page, as Alt+Left and Alt+Right.
+                const QPoint page = CentreOf(widget(f.WebBrowser1));
+                const int64_t moved = NowNs();
+                x_.MoveTo(page.x(), page.y());
+                Settle(moved, false);
+                Record(action, Timed([this, forward] { x_.Click(forward ? 9 : 8); }));
+                // A step that was a special-population page opens that window again: closed
+                // here, as the user would, before the next step.
+                const int64_t sent = NowNs();
+                const bool closed = Gui([] {
+                    bool any = false;
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        auto* view = qobject_cast<WindowView*>(top);
+                        if (view != nullptr &&
+                            view->Role() == zemorix::desktop::WindowRole::Dialog &&
+                            view->isVisible()) {
+                            view->close();
+                            any = true;
+                        }
+                    }
+                    return any;
+                });
+                if (closed) {
+                    Settle(sent, false);
+                    raised_ = nullptr;
+                }
+            }
+            break;
+        }
+        case MixedKind::Compatibility:
+            SecondaryWindow(true, step);
+            break;
+        case MixedKind::Population:
+            SecondaryWindow(false, step);
+            break;
+    }
+}
+
+void Driver::RunMixed(const std::vector<zemorix::bench::MixedStep>& steps, Results& results,
+                      zemorix::bench::EntryFloor& entryFloor,
+                      zemorix::bench::PageFloor& pageFloor) {
+    results_ = &results;
+    record_ = true;
+    // As Run: the user's first action comes a moment after the window came up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    for (const zemorix::bench::MixedStep& step : steps) {
+        MixedStep(step, entryFloor, pageFloor);
+    }
+}
+
 // Where the main process's heap is: SQLite's own for the three connections (page caches,
 // schemas, prepared statements) and what the allocator has handed out or holds free.
 void PrintHeap(zemorix::store::MedicalDatabases& databases) {
@@ -531,7 +811,8 @@ int main(int argc, char** argv) {
     const bool startUp = argc > 1 && std::strcmp(argv[1], "--start-up") == 0;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
+        if (std::strcmp(argv[i], "--json") == 0 || std::strcmp(argv[i], "--mixed") == 0 ||
+            std::strcmp(argv[i], "--seed") == 0) {
             ++i;
         } else if (std::strcmp(argv[i], "--start-up") != 0) {
             positional.push_back(argv[i]);
@@ -540,12 +821,17 @@ int main(int argc, char** argv) {
     if (positional.empty()) {
         std::fprintf(stderr,
                      "usage: zemorix-window-bench PROGRAM_DIR [ROUNDS] [--json FILE]\n"
+                     "       zemorix-window-bench PROGRAM_DIR --mixed ACTIONS [--seed S] "
+                     "[--json FILE]\n"
                      "       zemorix-window-bench --start-up PROGRAM_DIR\n");
         return 2;
     }
     const std::string folder = positional[0];
     const int rounds = positional.size() > 1 ? std::max(2, std::atoi(positional[1].c_str())) : 5;
     const std::string json = Argument(argc, argv, "--json");
+    const int mixed = std::atoi(Argument(argc, argv, "--mixed").c_str());
+    const std::string seedText = Argument(argc, argv, "--seed");
+    const auto seed = static_cast<uint32_t>(seedText.empty() ? 1 : std::stoul(seedText));
 
     // As zemorix's main() sets up, without the kept preferences (the user's are not touched).
     zemorix::desktop::PrepareProcess();
@@ -573,6 +859,9 @@ int main(int argc, char** argv) {
     int64_t shown = 0;
     std::thread driverThread;
     int failures = 0;
+    std::unique_ptr<zemorix::bench::EntryFloor> entryFloor;
+    std::unique_ptr<zemorix::bench::PageFloor> pageFloor;
+    std::vector<zemorix::bench::MixedStep> steps;
     zemorix::bench::StartupWatch startup(watch, [&](int64_t at) {
         if (startUp) {
             std::printf("start-up %.1f ms\nwindow %d %d\n",
@@ -590,10 +879,35 @@ int main(int argc, char** argv) {
             });
             return;
         }
+        if (mixed > 0) {
+            // The floors beside the main window, and the steps drawn from its databases.
+            QStringList names;
+            zemorix::store::Recordset& rs = session.Form().Query().Run(
+                session.Form().Databases().DrugConnection, "select name from q_medicine");
+            for (; !rs.EndOfSet(); rs.MoveNext()) {
+                names.push_back(QString::fromStdString(rs.Field(0)));
+            }
+            rs.Close();
+            entryFloor = std::make_unique<zemorix::bench::EntryFloor>(names);
+            pageFloor = std::make_unique<zemorix::bench::PageFloor>(
+                [&lastWritten] { lastWritten = NowNs(); });
+            const QRect place = session.View().frameGeometry();
+            entryFloor->move(place.topLeft() + QPoint(40, 40));
+            pageFloor->move(place.topLeft() + QPoint(80, 80));
+            entryFloor->show();
+            pageFloor->show();
+            session.View().raise();
+            session.View().activateWindow();
+            steps = zemorix::bench::PlanMixedRun(session.Form(), seed, mixed);
+        }
         driverThread = std::thread([&] {
             try {
                 Driver driver(session, watch, lastWritten);
-                driver.Run(rounds, results);
+                if (mixed > 0) {
+                    driver.RunMixed(steps, results, *entryFloor, *pageFloor);
+                } else {
+                    driver.Run(rounds, results);
+                }
                 failures = driver.Failures();
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "window benchmark: %s\n", error.what());
@@ -620,12 +934,31 @@ int main(int argc, char** argv) {
             driverThread.join();
         }
         results.Print(stdout);
+        if (mixed > 0) {
+            auto floor = [](const std::string& action) { return action.rfind("floor:", 0) == 0; };
+            auto keystroke = [](const std::string& action) {
+                return action.rfind("keystroke", 0) == 0;
+            };
+            auto opening = [](const std::string& action) {
+                return action.rfind("open the compatibility", 0) == 0 ||
+                       action.rfind("open the special", 0) == 0;
+            };
+            results.PrintPooled(stdout, "keystrokes", keystroke);
+            results.PrintPooled(stdout, "opening a secondary window", opening);
+            results.PrintPooled(stdout, "actions that change a page", [&](const std::string& a) {
+                return !floor(a) && !keystroke(a) && !opening(a);
+            });
+            results.PrintPooled(stdout, "all the program's actions",
+                                [&](const std::string& a) { return !floor(a); });
+        }
         if (!json.empty()) {
             results.WriteJson(json);
         }
-        zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
-                                    "after every module and both windows");
-        PrintHeap(session.Form().Databases());
+        if (mixed == 0) {
+            zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),
+                                        "after every module and both windows");
+            PrintHeap(session.Form().Databases());
+        }
     }
     return failures == 0 ? 0 : 1;
 }

@@ -76,10 +76,20 @@ unsigned XInput::KeyFor(char32_t character) {
         XChangeKeyboardMapping(display_, code, perCode, symbols.data(), 1);
         XSync(display_, False);
         nextSpare_ = high - code + 1;
+        spares_.emplace_back(static_cast<unsigned>(code), character);
         return mapped_[character] = static_cast<unsigned>(code);
     }
     XFree(map);
-    throw std::runtime_error("no spare key code left");
+    if (spares_.empty()) {
+        throw std::runtime_error("no spare key code left");
+    }
+    auto& [code, previous] = spares_[nextReuse_++ % spares_.size()];
+    mapped_.erase(previous);
+    previous = character;
+    std::vector<KeySym> symbols(static_cast<size_t>(perCode), symbol);
+    XChangeKeyboardMapping(display_, static_cast<int>(code), perCode, symbols.data(), 1);
+    XSync(display_, False);
+    return mapped_[character] = code;
 }
 
 void XInput::MoveTo(int x, int y) {
@@ -87,9 +97,9 @@ void XInput::MoveTo(int x, int y) {
     XFlush(display_);
 }
 
-void XInput::Click() {
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+void XInput::Click(unsigned button) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XFlush(display_);
 }
 

@@ -5,6 +5,8 @@
 // map gives (Chinese ones) are given spare key codes first, as xdotool does.
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct _XDisplay;
 
@@ -21,7 +23,8 @@ class XInput {
     // Maps every character of `text` (UTF-8) to a key; the program reloads its key map after.
     void Prepare(const std::string& text);
     void MoveTo(int x, int y);
-    void Click();
+    // A click of the left button, or of `button` (8: the mouse's back button, 9: forward).
+    void Click(unsigned button = 1);
     // The press and the release of the key for `character` (a Unicode code point).
     void Press(char32_t character);
     void Release(char32_t character);
@@ -37,6 +40,10 @@ class XInput {
     _XDisplay* display_;
     std::unordered_map<char32_t, unsigned> mapped_;
     int nextSpare_ = 0;
+    // The spare key codes taken, oldest first: once none is left, the oldest takes the new
+    // character (a long run types more characters than there are spare codes).
+    std::vector<std::pair<unsigned, char32_t>> spares_;
+    size_t nextReuse_ = 0;
 };
 
 // The code points of a UTF-8 text.

@@ -125,6 +125,19 @@ for scale in 1 10 100; do
 done
 build/bin/zemorix-bench --plans "${folder[100]}" > "$work/plans-100.txt"
 
+# The mixed runs at 100 ×: seeded random steps across the databases, the floors beside them.
+echo "zemorix-bench --mixed at 100 ×" >&2
+load > "$work/load-mixed-core.txt"
+build/bin/zemorix-bench --mixed "${folder[100]}" --actions 600 --seed 1 \
+    > "$work/mixed-core-100.txt" 2> "$work/mixed-core-100.err"
+load >> "$work/load-mixed-core.txt"
+echo "zemorix-window-bench --mixed at 100 ×" >&2
+load > "$work/load-mixed-window.txt"
+QT_QPA_PLATFORM=xcb build/bin/zemorix-window-bench "$work/program100" --mixed 500 --seed 1 \
+    --json "$work/mixed-window-100.json" > "$work/mixed-window-100.txt" \
+    2> "$work/mixed-window-100.err" || true
+load >> "$work/load-mixed-window.txt"
+
 # Start-up and memory at start: the program and the floor in turns, each launched with the
 # clock read just before.
 echo "start-up: the program and the floor" >&2

@@ -347,6 +347,103 @@ def memory_section():
     return memory_table(tour_memory()) + (f'\n\nIn the anonymous memory, {heap}.' if heap else '')
 
 
+# ---- the mixed run --------------------------------------------------------------------------
+
+def mixed_window():
+    text = read('mixed-window-100.json', '')
+    return json.loads(text) if text else []
+
+
+MIXED_GROUPS = {
+    'keystrokes': lambda a: a.startswith('keystroke'),
+    'opening a secondary window': lambda a: a.startswith('open the compatibility') or
+    a.startswith('open the special'),
+    'actions that change a page': lambda a: not (a.startswith('floor:') or
+                                                 a.startswith('keystroke') or
+                                                 a.startswith('open the compatibility') or
+                                                 a.startswith('open the special')),
+    'all the program\'s actions': lambda a: not a.startswith('floor:'),
+}
+
+
+def mixed_pooled(test):
+    return [s['ms'] for e in mixed_window() if test(e['action']) for s in e['samples']]
+
+
+def mixed_floor(kind):
+    return [s['ms'] for e in mixed_window() if e['action'].startswith('floor:') and kind in
+            e['action'] for s in e['samples']]
+
+
+def mixed_row(name, ms, reading=None):
+    tail = f' | {reading}' if reading is not None else ''
+    return (f'| {name} | {percentile(ms, 0.5):.1f} | {percentile(ms, 0.95):.1f} | '
+            f'{max(ms):.1f} | {len(ms)}{tail} |')
+
+
+def mixed_section():
+    lines = []
+    entries = mixed_window()
+    if entries:
+        lines += [f'### The real window at 100 × ({loads("load-mixed-window.txt")})', '',
+                  '| action | p50 | p95 | worst | n | samples that read from storage |',
+                  '|---|---|---|---|---|---|']
+        for e in sorted(entries, key=lambda e: e['action']):
+            reading = sum(1 for s in e['samples'] if storage_text(s))
+            lines.append(mixed_row(e['action'], [s['ms'] for s in e['samples']], reading))
+        for name, test in MIXED_GROUPS.items():
+            ms = mixed_pooled(test)
+            if ms:
+                lines.append(mixed_row(f'**pooled: {name}**', ms, ''))
+        failures = read('mixed-window-100.err', '').count('no settled screen')
+        if failures:
+            lines += ['', f'{failures} actions gave no settled screen within the bound and are '
+                      'left out.']
+        lines.append('')
+    core = read('mixed-core-100.txt', '')
+    if core:
+        lines += [f'### The core at 100 × ({loads("load-mixed-core.txt")})', '', '```']
+        lines += core.rstrip('\n').split('\n')
+        lines += ['```']
+    return '\n'.join(lines).rstrip('\n') or 'Not measured in this run.'
+
+
+def mixed_targets():
+    result = []
+    if not mixed_window():
+        return result
+    keys = mixed_pooled(MIXED_GROUPS['keystrokes'])
+    pages = mixed_pooled(MIXED_GROUPS['actions that change a page'])
+    opening = mixed_pooled(MIXED_GROUPS['opening a secondary window'])
+    floor = mixed_floor('page written')
+    slowest_actions = lambda test: ', '.join(
+        f'{e["action"]} p95 {percentile([s["ms"] for s in e["samples"]], 0.95):.0f} ms'
+        for e in sorted((e for e in mixed_window() if test(e['action'])),
+                        key=lambda e: -percentile([s['ms'] for s in e['samples']], 0.95))[:3])
+    if keys:
+        value = percentile(keys, 0.95)
+        result.append(('mixed run: keystroke in any entry, p95', f'{value:.1f} ms', '≤ 16.7 ms',
+                       value <= 16.7, slowest_actions(MIXED_GROUPS['keystrokes'])))
+    if pages:
+        value = percentile(pages, 0.95)
+        result.append(('mixed run: every action that changes a page, p95', f'{value:.1f} ms',
+                       '≤ 33 ms', value <= 33,
+                       slowest_actions(MIXED_GROUPS['actions that change a page'])))
+        if floor:
+            ratio = value / percentile(floor, 0.95)
+            result.append(('mixed run: the same, ÷ the page floor\'s p95 of the run',
+                           f'{ratio:.2f}', '≤ 1.5', ratio <= 1.5,
+                           f'the page floor\'s p95 {percentile(floor, 0.95):.1f} ms'))
+        result.append(('mixed run: every action that changes a page, worst',
+                       f'{max(pages):.1f} ms', '≤ 50 ms', max(pages) <= 50,
+                       slowest_actions(MIXED_GROUPS['actions that change a page'])))
+    if opening:
+        value = percentile(opening, 0.95)
+        result.append(('mixed run: opening a secondary window, p95', f'{value:.1f} ms', '≤ 33 ms',
+                       value <= 33, None))
+    return result
+
+
 # ---- the targets ------------------------------------------------------------------------------
 
 def pooled(scale, test):
@@ -448,6 +545,7 @@ def targets():
         result.append((f'real window: {label}', f'{value:.1f} ms', f'≤ {limit} ms', met,
                        None if met else slowest('100', WINDOW_GROUPS[group]) + '. ' +
                        over_limit('100', WINDOW_GROUPS[group], limit)))
+    result += mixed_targets()
     program, floor = startup_numbers()
     if program and floor:
         gap = statistics.median(r['ms'] for r in program) - statistics.median(r['ms'] for r in floor)
@@ -668,6 +766,7 @@ SECTIONS = {
     'targets': targets_section,
     'missed': missed_section,
     'window': window_section,
+    'mixed': mixed_section,
     'startup': startup_section,
     'memory': memory_section,
     'desktop': desktop_section,

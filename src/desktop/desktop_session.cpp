@@ -61,7 +61,8 @@ void DesktopSession::Close() {
         program_->Form1().StatusObserver = nullptr;
     }
     note_.reset();
-    // The view lets go of the model's observers before the model goes.
+    // The views let go of the model's observers before the model goes.
+    modalHost_.DropReady();
     printer_.reset();
     view_.reset();
     program_.reset();
@@ -230,6 +231,13 @@ void DesktopSession::Show() {
     constexpr int kReadAheadAfterShownMs = 1500;
     QTimer::singleShot(kReadAheadAfterShownMs, view_.get(),
                        [this] { program_->Form1().Query().ReadAhead(); });
+    // The compatibility and special-population windows open from the main window at any
+    // moment: their views are made ahead, so that they appear at once.
+    constexpr int kWindowsAheadAfterShownMs = 2000;
+    QTimer::singleShot(kWindowsAheadAfterShownMs, view_.get(), [this] {
+        modalHost_.KeepReady(program_->Form2());
+        modalHost_.KeepReady(program_->Form3());
+    });
     if (program_->Form1().SampleData) {
         program_->Form1().SetStatus(
             "正在使用示例数据（非真实临床资料）。要使用本单位的数据，请从菜单选择“导入数据…”。");

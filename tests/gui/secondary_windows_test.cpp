@@ -92,6 +92,45 @@ TEST_F(SecondaryWindowsTest, SpecialPopulationWindowTakesThePopulationFromItsCom
     });
 }
 
+// The view of `window` made ahead and not yet shown; nullptr when there is none.
+WindowView* ReadyView(const forms::Window& window) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<WindowView*>(top);
+        if (view != nullptr && &view->Window() == &window && !view->isVisible()) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(SecondaryWindowsTest, AViewMadeAheadOpensAsANewOneAndIsMadeAnewAfterClosing) {
+    compat::Form2& form2 = session_->Program().Form2();
+    // Made a moment after the main window came up, its page already started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadyView(form2) != nullptr; }, kPatienceMs));
+    QPointer<WindowView> ready = ReadyView(form2);
+    EXPECT_TRUE(ready->WebBrowser()->BlankStarted());
+    for (int opening = 0; opening < 2; ++opening) {
+        Open(Form().Label5, [&](WindowView& dialog) {
+            if (opening == 0) {
+                EXPECT_EQ(&dialog, ready.data());
+            }
+            // Each opening starts empty, whatever the one before showed.
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(dialog.WidgetOf(form2.Text2))->text().isEmpty());
+            EXPECT_TRUE(PageTextOf(*dialog.WebBrowser()).isEmpty());
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return form2.Focus() == &form2.Text2; }, kPatienceMs));
+            Commit(dialog.WidgetOf(form2.Text2), "华法林");
+            Commit(dialog.WidgetOf(form2.Text3), "阿司匹林");
+            QTest::mouseClick(dialog.WidgetOf(form2.Label11), Qt::LeftButton);
+            EXPECT_TRUE(PageShowsIn(*dialog.WebBrowser(), "阿司匹林抑制血小板功能"));
+        });
+        // The view that showed is gone; another is made for the next opening.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.isNull(); }, kPatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadyView(form2) != nullptr; }, kPatienceMs));
+        ready = ReadyView(form2);
+    }
+}
+
 TEST_F(SecondaryWindowsTest, ClosingTheMainWindowClosesTheOpenWindow) {
     forms::Window* opened = nullptr;
     QPointer<WindowView> dialogView;
