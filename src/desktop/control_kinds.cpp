@@ -526,6 +526,9 @@ class WebViewKind : public ControlKindAdapter {
         static_cast<WebPageView&>(widget).ScrollTo(
             static_cast<const forms::WebView&>(control).ScrollTop());
     }
+    void ShowMarks(const Control& control, QWidget& widget) const override {
+        static_cast<WebPageView&>(widget).Mark(static_cast<const forms::WebView&>(control).Marks());
+    }
     void ShowFont(const Control&, QWidget&) const override {}  // the page's own fonts apply
     bool ApplyColors(const Control&, QWidget&, QPalette&) const override { return false; }
     void ConnectSignals(Control& control, QWidget& widget, QObject& context,

@@ -35,6 +35,7 @@ class ControlKindAdapter {
     virtual void ShowValue(const forms::Control&, QWidget&) const {}
     virtual void ShowHtml(const forms::Control&, QWidget&) const {}
     virtual void ShowScrollTop(const forms::Control&, QWidget&) const {}
+    virtual void ShowMarks(const forms::Control&, QWidget&) const {}
     // Places the widget at the control's box.
     virtual void Place(const forms::Control& control, QWidget& widget) const;
     // Gives the widget the control's font.

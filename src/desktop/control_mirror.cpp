@@ -78,9 +78,7 @@ void MirrorProperty(forms::Control& control, QWidget& widget, Property property)
             kind.ShowScrollTop(control, widget);
             break;
         case Property::Marks:
-            if (auto* page = qobject_cast<WebPageView*>(&widget)) {
-                page->Mark(static_cast<const forms::WebView&>(control).Marks());
-            }
+            kind.ShowMarks(control, widget);
             break;
         case Property::MousePointer:
             MirrorPointer(control, widget);
