@@ -553,6 +553,15 @@ PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
     return list;
 }
 
+// Moves `cursor` on to `record` in the ascending `records` (never back); whether it is there.
+bool SeekRecord(const std::vector<std::uint32_t>& records, size_t& cursor, std::uint32_t record) {
+    cursor =
+        static_cast<size_t>(std::lower_bound(records.begin() + static_cast<std::ptrdiff_t>(cursor),
+                                             records.end(), record) -
+                            records.begin());
+    return cursor < records.size() && records[cursor] == record;
+}
+
 }  // namespace
 
 FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
@@ -633,13 +642,7 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
         const std::uint32_t record = driver.records[d];
         bool everywhere = true;
         for (size_t l = 1; l < lists.size() && everywhere; ++l) {
-            const std::vector<std::uint32_t>& records = lists[l].records;
-            size_t& c = cursor[l];
-            c = static_cast<size_t>(
-                std::lower_bound(records.begin() + static_cast<std::ptrdiff_t>(c), records.end(),
-                                 record) -
-                records.begin());
-            everywhere = c < records.size() && records[c] == record;
+            everywhere = SeekRecord(lists[l].records, cursor[l], record);
         }
         if (!everywhere) {
             continue;
@@ -686,15 +689,9 @@ FullTextGroups FullTextIndex::Find(const std::vector<FullTextTerm>& terms, size_
         std::uint32_t occurrences = driver.counts[d];
         bool all = true;
         for (size_t t = 1; t < perTerm.size() && all; ++t) {
-            const std::vector<std::uint32_t>& records = perTerm[t].records;
-            size_t& c = cursor[t];
-            c = static_cast<size_t>(
-                std::lower_bound(records.begin() + static_cast<std::ptrdiff_t>(c), records.end(),
-                                 record) -
-                records.begin());
-            all = c < records.size() && records[c] == record;
+            all = SeekRecord(perTerm[t].records, cursor[t], record);
             if (all) {
-                occurrences += perTerm[t].counts[c];
+                occurrences += perTerm[t].counts[cursor[t]];
             }
         }
         if (!all || record >= records_.size()) {

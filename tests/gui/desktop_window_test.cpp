@@ -154,20 +154,26 @@ TEST(DesktopStartup, FailureIsReportedAndNoWindowIsBuilt) {
     }
 }
 
-// A query that fails ends the user's action with one message box, and the program goes on.
-TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
-    QTemporaryDir programFolder;
+// A copy of the sample's databases in `programFolder`, its disease database opened for a test
+// to damage.
+void CopySampleAndOpenDiseases(const QTemporaryDir& programFolder, sqlite3*& database) {
     ASSERT_TRUE(programFolder.isValid());
     const QDir databases(ProgramFolder() + "/DB");
     ASSERT_TRUE(QDir(programFolder.path()).mkdir("DB"));
     for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
         ASSERT_TRUE(QFile::copy(databases.filePath(file), programFolder.filePath("DB/") + file));
     }
-    sqlite3* database = nullptr;
     const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
     ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
     // The name indexes need their collation when the schema is rewritten.
     zemorix::store::RegisterPinyinCollation(database);
+}
+
+// A query that fails ends the user's action with one message box, and the program goes on.
+TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
+    QTemporaryDir programFolder;
+    sqlite3* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CopySampleAndOpenDiseases(programFolder, database));
     // The department list passes the start-up check (its first row reads) and fails when the
     // module reads it whole.
     EXPECT_EQ(sqlite3_exec(database,
@@ -204,16 +210,8 @@ TEST(DesktopFailure, FailedQueryIsReportedWhereTheClickEntered) {
 // the page area holds a notice under the new name, never the page of the disease before it.
 TEST(DesktopFailure, AFailedPageNeverLeavesThePageBeforeItUnderTheNewName) {
     QTemporaryDir programFolder;
-    ASSERT_TRUE(programFolder.isValid());
-    const QDir databases(ProgramFolder() + "/DB");
-    ASSERT_TRUE(QDir(programFolder.path()).mkdir("DB"));
-    for (const char* file : {"ktrx02.dat", "ktrx03.dat", "ktrx04.dat"}) {
-        ASSERT_TRUE(QFile::copy(databases.filePath(file), programFolder.filePath("DB/") + file));
-    }
     sqlite3* database = nullptr;
-    const QByteArray diseases = programFolder.filePath("DB/ktrx02.dat").toUtf8();
-    ASSERT_EQ(sqlite3_open(diseases.constData(), &database), SQLITE_OK);
-    zemorix::store::RegisterPinyinCollation(database);
+    ASSERT_NO_FATAL_FAILURE(CopySampleAndOpenDiseases(programFolder, database));
     // The second disease of the first department reads as far as its name, and fails when its
     // whole record is read for its page.
     const char* kSecond =
