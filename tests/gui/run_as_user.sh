@@ -37,7 +37,8 @@ fi
 passed=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime"
         LANG="${LANG:-C.UTF-8}")
 for name in QT_QPA_PLATFORM QT_SCALE_FACTOR DISPLAY XAUTHORITY ZEMORIX_SCREENSHOT_DIR \
-    ZEMORIX_SEARCH_SCREENSHOT ZEMORIX_WEBENGINE_LOG GTEST_COLOR; do
+    ZEMORIX_SEARCH_SCREENSHOT ZEMORIX_WEBENGINE_LOG GTEST_COLOR GTEST_TOTAL_SHARDS \
+    GTEST_SHARD_INDEX; do
     [ -z "${!name:-}" ] || passed+=("$name=${!name}")
 done
 chown -R "$user:" "$folder"
