@@ -24,24 +24,23 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
-                        const store::NarrowLists& narrow) {
-    const std::string candidates = store::GramCandidates(table, columns, key);
-    if (candidates.empty()) {
-        return KeySorted(table, condition, order, narrow);
-    }
-    return KeySorted(table, "rowid in (" + candidates + ") and (" + std::string(condition) + ")",
-                     order, narrow);
+                        const store::NarrowLists& narrow,
+                        std::optional<std::string_view> withoutContains) {
+    const std::string where =
+        store::CandidateCondition(table, condition, columns, key, withoutContains);
+    return KeySorted(table, where.empty() ? condition : where, order, narrow);
 }
 
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
-                           std::string_view key, const store::NarrowLists& narrow) {
-    const std::string candidates = store::GramCandidates("q_medicine", columns, key);
-    if (candidates.empty() || narrow.outerByDrugNameRank.empty()) {
+                           std::string_view key, const store::NarrowLists& narrow,
+                           std::optional<std::string_view> withoutContains) {
+    const std::string where =
+        store::CandidateCondition("q_medicine", condition, columns, key, withoutContains);
+    if (where.empty() || narrow.outerByDrugNameRank.empty()) {
         return "";
     }
     return "select " + narrow.outerByDrugNameRank + " from (select rowid as zemorix_key" +
-           narrow.inner + " from q_medicine where rowid in (" + candidates + ") and (" +
-           std::string(condition) + ") order by rowid limit -1) as k";
+           narrow.inner + " from q_medicine where " + where + " order by rowid limit -1) as k";
 }
 
 const QueryForms::TableShape& QueryForms::Shape(const store::DatabaseConnection& connection,
@@ -109,8 +108,8 @@ std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
 std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view table, std::string_view condition,
                                  std::string_view order,
-                                 const std::vector<std::string_view>& columns,
-                                 std::string_view key) const {
+                                 const std::vector<std::string_view>& columns, std::string_view key,
+                                 std::optional<std::string_view> withoutContains) const {
     const TableShape& shape = Shape(connection, table);
     if (std::string plain = PlainWhenSmall(shape, table, condition, order); !plain.empty()) {
         return plain;
@@ -118,12 +117,13 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
     const std::string sortKey = SortKey(connection, table, order);
     const store::NarrowLists& narrow = shape.narrow;
     if (sortKey == store::kDrugNameRankKey && connection.SearchGramsCurrent()) {
-        if (std::string ranked = ByDrugNameRank(condition, columns, key, narrow); !ranked.empty()) {
+        if (std::string ranked = ByDrugNameRank(condition, columns, key, narrow, withoutContains);
+            !ranked.empty()) {
             return ranked;
         }
     }
     return connection.SearchGramsCurrent()
-               ? Prefiltered(table, condition, sortKey, columns, key, narrow)
+               ? Prefiltered(table, condition, sortKey, columns, key, narrow, withoutContains)
                : search::KeySorted(table, condition, sortKey, narrow);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,10 +33,12 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
 // names are tested by the condition, then sorted by key as above. Without candidates,
-// KeySorted alone.
+// KeySorted alone. `withoutContains`: the condition without its contains-tests of the key on
+// `columns`, tested instead where the candidates are exact (store::CandidateCondition).
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
-                        const store::NarrowLists& narrow = {});
+                        const store::NarrowLists& narrow = {},
+                        std::optional<std::string_view> withoutContains = std::nullopt);
 
 // The drugs that search_gram names for `columns` and `key` and that CONDITION accepts, in table
 // order, given by the reader in the order of their names' ranks (ties in table order): the rows
@@ -43,7 +46,8 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
 // without the engine looking each rank up and sorting whole rows. Empty without candidates or
 // without the narrow lists of q_medicine.
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
-                           std::string_view key, const store::NarrowLists& narrow);
+                           std::string_view key, const store::NarrowLists& narrow,
+                           std::optional<std::string_view> withoutContains = std::nullopt);
 
 // The forms on a connection: Prefiltered where the database holds character pairs built from its
 // current rows, else KeySorted; the rows of the diseases, whose long texts the lists never read,
@@ -52,9 +56,11 @@ class QueryForms {
   public:
     std::string KeySorted(const store::DatabaseConnection& connection, std::string_view table,
                           std::string_view condition, std::string_view order) const;
+    // `withoutContains` as for Prefiltered.
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
-                         const std::vector<std::string_view>& columns, std::string_view key) const;
+                         const std::vector<std::string_view>& columns, std::string_view key,
+                         std::optional<std::string_view> withoutContains = std::nullopt) const;
     // Whether the table is large enough for the forms (store/table_size.h): below that, a
     // query takes less time than handing it to a thread of its own.
     bool Large(const store::DatabaseConnection& connection, std::string_view table) const;
