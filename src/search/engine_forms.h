@@ -26,9 +26,10 @@ namespace zemorix::search {
 // sorter copies every column of every matching row (several KB for a disease) before the
 // first row comes back. Ties keep the order in which the rows are found, as they do in the
 // plain text. With `narrow` lists (store/narrow_rows.h), only those columns are read, carried
-// through the sort.
+// through the sort. `orderIndex`: an index of TABLE in ORDER's order (ties by key) that holds
+// every column read; the rows are then found in that order, neither read nor sorted.
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      const store::NarrowLists& narrow = {});
+                      const store::NarrowLists& narrow = {}, std::string_view orderIndex = {});
 
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
@@ -38,7 +39,8 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
                         const store::NarrowLists& narrow = {},
-                        std::optional<std::string_view> withoutContains = std::nullopt);
+                        std::optional<std::string_view> withoutContains = std::nullopt,
+                        std::string_view orderIndex = {});
 
 // The drugs that search_gram names for `columns` and `key` and that CONDITION accepts, in table
 // order, given by the reader in the order of their names' ranks (ties in table order): the rows
@@ -70,6 +72,9 @@ class QueryForms {
     struct TableShape {
         long long largestKey = 0;  // of its rows
         store::NarrowLists narrow;
+        // An index on the name alone, in the column's own collation, that holds every column
+        // the lists read (KeySorted's orderIndex); empty when there is none.
+        std::string nameIndex;
     };
     const TableShape& Shape(const store::DatabaseConnection& connection,
                             std::string_view table) const;
