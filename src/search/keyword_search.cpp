@@ -246,11 +246,23 @@ void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
     const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
     for (const DrugQuery& drug : queries) {
         store::Recordset& rs = f.Query().Run(drugs, drug.text, drug.executed);
+        // A broad key finds most drugs: each text is copied once, into its row.
+        const int count = rs.RecordCount();
+        f.List3.Reserve(count);
+        f.List4.Reserve(count);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
-            const std::string name = rs.Field("name");
-            const std::string brand = rs.Field("brand_name");
+            const std::string_view name = rs.FieldView("name");
+            const std::string_view brand = rs.FieldView("brand_name");
+            // As DrugDisplayText, but a brand-name match shows its brackets even when empty.
+            const bool bracketed = drug.byBrand || !brand.empty();
+            std::string row;
+            row.reserve(name.size() + (bracketed ? brand.size() + 2 : 0));
+            row.append(name);
+            if (bracketed) {
+                row.append("(").append(brand).append(")");
+            }
             f.List4.AddItem(rs.Field("id"));
-            f.List3.AddItem(drug.byBrand ? name + "(" + brand + ")" : DrugDisplayText(name, brand));
+            f.List3.AddItem(std::move(row));
         }
         rs.Close();
     }
