@@ -452,21 +452,40 @@ FullTextIndex::FullTextIndex(const std::string& indexPath, const std::string& da
 FullTextIndex::~FullTextIndex() = default;
 
 void FullTextIndex::LoadRecords() {
+    StatementHandle count = PrepareOrThrow(index_.get(), "SELECT count(*) FROM ft_record");
+    if (sqlite3_step(count.get()) == SQLITE_ROW) {
+        records_.reserve(static_cast<size_t>(sqlite3_column_int64(count.get(), 0)));
+    }
     StatementHandle rows = PrepareOrThrow(
         index_.get(),
         "SELECT kind, source_rowid, name_order, name, target, target_row FROM ft_record "
         "ORDER BY id");
+    const auto size32 = [](size_t size) {
+        if (size > UINT32_MAX) {
+            throw std::runtime_error("the full-text index's record texts are too large");
+        }
+        return static_cast<std::uint32_t>(size);
+    };
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
-        Record record{static_cast<RecordKind>(sqlite3_column_int(rows.get(), 0)),
-                      sqlite3_column_int64(rows.get(), 1),
-                      static_cast<std::uint32_t>(sqlite3_column_int64(rows.get(), 2)),
-                      Text(rows.get(), 3),
-                      {},
-                      Text(rows.get(), 4),
-                      Text(rows.get(), 5)};
-        record.foldedName = FoldedCharacters(DisplayedText(record.name));
-        records_.push_back(std::move(record));
+        const std::string name = Text(rows.get(), 3);
+        const std::string target = Text(rows.get(), 4);
+        const std::string targetRow = Text(rows.get(), 5);
+        const std::u32string folded = FoldedCharacters(DisplayedText(name));
+        records_.push_back({sqlite3_column_int64(rows.get(), 1),
+                            static_cast<std::uint32_t>(sqlite3_column_int64(rows.get(), 2)),
+                            size32(texts_.size()), size32(name.size()), size32(target.size()),
+                            size32(targetRow.size()), size32(folded_.size()), size32(folded.size()),
+                            static_cast<RecordKind>(sqlite3_column_int(rows.get(), 0))});
+        texts_ += name;
+        texts_ += target;
+        texts_ += targetRow;
+        folded_ += folded;
+        // The ends too: every offset a record adds to must fit.
+        size32(texts_.size());
+        size32(folded_.size());
     }
+    texts_.shrink_to_fit();
+    folded_.shrink_to_fit();
 }
 
 namespace {
@@ -698,11 +717,13 @@ FullTextGroups FullTextIndex::Find(const std::vector<FullTextTerm>& terms, size_
             continue;
         }
         const Record& r = records_[record];
+        const std::u32string_view foldedName = FoldedName(r);
         bool nameHolds = false;
         for (const FullTextTerm& term : terms) {
-            nameHolds = nameHolds || (term.parts.size() == 1
-                                          ? r.foldedName.find(term.parts[0]) != std::u32string::npos
-                                          : MatchTerm(r.foldedName, term).occurrences > 0);
+            nameHolds =
+                nameHolds || (term.parts.size() == 1
+                                  ? foldedName.find(term.parts[0]) != std::u32string_view::npos
+                                  : MatchTerm(foldedName, term).occurrences > 0);
         }
         groups[static_cast<size_t>(r.kind)].push_back({record, r.kind, nameHolds, occurrences});
     }
@@ -736,11 +757,12 @@ FullTextDetail FullTextIndex::Detail(const FullTextHit& hit,
                                      const std::vector<FullTextTerm>& terms) {
     const Record& r = records_.at(hit.record);
     FullTextDetail detail;
-    detail.name = r.name;
+    detail.name = Name(r);
     detail.kind = r.kind;
-    detail.target = r.target;
-    detail.targetRow = r.targetRow;
-    const std::optional<SourceRecord> record = source_.Read(r.kind, r.rowid, r.target, r.targetRow);
+    detail.target = Target(r);
+    detail.targetRow = TargetRow(r);
+    const std::optional<SourceRecord> record =
+        source_.Read(r.kind, r.rowid, detail.target, detail.targetRow);
     if (!record) {
         return detail;
     }

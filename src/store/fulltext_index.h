@@ -106,15 +106,35 @@ class FullTextIndex {
     }
 
   private:
+    // A record's texts stand in two shared buffers (texts_, folded_), not in strings of their
+    // own: at a real reference's size they are tens of thousands of short texts, which would
+    // take three times the memory as strings.
     struct Record {
-        RecordKind kind;
         std::int64_t rowid;
         std::uint32_t nameOrder;
-        std::string name;
-        std::u32string foldedName;
-        std::string target;
-        std::string targetRow;
+        // Its name, target and target row, one after the other in texts_.
+        std::uint32_t texts;
+        std::uint32_t nameSize;
+        std::uint32_t targetSize;
+        std::uint32_t targetRowSize;
+        // Its name as compared, in folded_.
+        std::uint32_t folded;
+        std::uint32_t foldedSize;
+        RecordKind kind;
     };
+    std::string_view Name(const Record& record) const {
+        return std::string_view(texts_).substr(record.texts, record.nameSize);
+    }
+    std::string_view Target(const Record& record) const {
+        return std::string_view(texts_).substr(record.texts + record.nameSize, record.targetSize);
+    }
+    std::string_view TargetRow(const Record& record) const {
+        return std::string_view(texts_).substr(record.texts + record.nameSize + record.targetSize,
+                                               record.targetRowSize);
+    }
+    std::u32string_view FoldedName(const Record& record) const {
+        return std::u32string_view(folded_).substr(record.folded, record.foldedSize);
+    }
     class Postings;
 
     void LoadRecords();
@@ -135,6 +155,8 @@ class FullTextIndex {
     StatementHandle sizes_;
     RecordSource source_;
     std::vector<Record> records_;
+    std::string texts_;
+    std::u32string folded_;
     FullTextFigures figures_;
 };
 
