@@ -120,7 +120,9 @@ QString MarkScript(const std::vector<std::string>& texts) {
     }
     list += QLatin1Char(']');
     // Latin letters are compared in lower case, every other character as it is, as the search
-    // finds them; a text split over two elements of the page is not marked.
+    // finds them. The page's text is read as the search reads it: a text split by an inline tag
+    // ("QT<b>间期</b>") is one text and marked in its pieces, while the tags that begin a new
+    // line (the same list as the index's) part it.
     static const QString kScript = QStringLiteral(R"JS(;(function (texts) {
  var body = document.body; if (!body) return 0;
  var old = body.querySelectorAll('mark[data-zemorix-hit]');
@@ -135,23 +137,39 @@ QString MarkScript(const std::vector<std::string>& texts) {
  });
  if (!parts.length) return 0;
  var pattern = new RegExp(parts.join('|'), 'g');
- var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null);
- var nodes = [];
- for (var n = walker.nextNode(); n; n = walker.nextNode()) {
-  var tag = n.parentNode && n.parentNode.nodeName;
-  if (tag !== 'SCRIPT' && tag !== 'STYLE') nodes.push(n);
+ var breaking = /^(BR|P|DIV|LI|TR|TD|TH|H[1-6]|TABLE|UL|OL|HR)$/;
+ // The text nodes in page order with where each begins in `all`; a new line at each breaking
+ // tag's start and end. Walked without recursion: a page may nest deeply.
+ var all = '', nodes = [], stack = [[body, false]];
+ while (stack.length) {
+  var top = stack.pop(), n = top[0];
+  if (top[1]) { all += '\n'; continue; }
+  if (n.nodeType === 3) { nodes.push([n, all.length]); all += n.nodeValue; continue; }
+  if (n.nodeType !== 1 || n.nodeName === 'SCRIPT' || n.nodeName === 'STYLE') continue;
+  var breaks = breaking.test(n.nodeName);
+  if (breaks) { all += '\n'; stack.push([n, true]); }
+  for (var c = n.lastChild; c; c = c.previousSibling) stack.push([c, false]);
  }
- var count = 0, first = null;
- nodes.forEach(function (node) {
-  var text = node.nodeValue, low = lower(text), m, at = 0, pieces = [];
-  pattern.lastIndex = 0;
-  while ((m = pattern.exec(low)) !== null) {
-   if (m[0].length === 0) { pattern.lastIndex++; continue; }
-   pieces.push([m.index, m.index + m[0].length]);
+ // Each occurrence cut into the pieces that fall in each text node.
+ var pieces = nodes.map(function () { return []; });
+ var low = lower(all), m, k = 0, count = 0;
+ pattern.lastIndex = 0;
+ while ((m = pattern.exec(low)) !== null) {
+  if (m[0].length === 0) { pattern.lastIndex++; continue; }
+  var from = m.index, to = from + m[0].length;
+  while (k + 1 < nodes.length && nodes[k + 1][1] <= from) ++k;
+  for (var j = k; j < nodes.length && nodes[j][1] < to; ++j) {
+   var start = nodes[j][1], end = start + nodes[j][0].nodeValue.length;
+   if (end > from) pieces[j].push([Math.max(from, start) - start, Math.min(to, end) - start]);
   }
-  if (!pieces.length) return;
+  ++count;
+ }
+ var first = null;
+ nodes.forEach(function (entry, index) {
+  var node = entry[0], text = node.nodeValue, at = 0, own = pieces[index];
+  if (!own.length) return;
   var fragment = document.createDocumentFragment();
-  pieces.forEach(function (p) {
+  own.forEach(function (p) {
    if (p[0] > at) fragment.appendChild(document.createTextNode(text.slice(at, p[0])));
    var mark = document.createElement('mark');
    mark.setAttribute('data-zemorix-hit', '');
@@ -159,7 +177,7 @@ QString MarkScript(const std::vector<std::string>& texts) {
    mark.textContent = text.slice(p[0], p[1]);
    fragment.appendChild(mark);
    if (!first) first = mark;
-   ++count; at = p[1];
+   at = p[1];
   });
   if (at < text.length) fragment.appendChild(document.createTextNode(text.slice(at)));
   node.parentNode.replaceChild(fragment, node);

@@ -269,6 +269,33 @@ TEST_F(WindowViewTest, APageWrittenTwiceByAHandlerReachesTheEngineOnce) {
     EXPECT_TRUE(PageShowsIn(page, QStringLiteral("第三页")));
 }
 
+// Marked texts are found as the full-text search finds them: across an inline tag, in either
+// letter case for Latin, never across a paragraph; each occurrence marked in its pieces.
+TEST_F(WindowViewTest, MarksFindATextSplitByAnInlineTagButNotOneSplitByAParagraph) {
+    auto& page = *view_->WebBrowser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.BlankLoaded(); }, kPatienceMs));
+    main_.Page.DocumentOpen();
+    main_.Page.DocumentWrite(
+        "<p>可致QT<b>间期</b>延长</p><p>qt间期</p><p>QT</p><p>间期</p><p>QT 间期</p>");
+    ASSERT_TRUE(PageShowsIn(page, QStringLiteral("可致")));
+    main_.Page.Mark({"QT间期"});
+    // Each mark's text, and "|" where a mark does not run on into the next one in the page.
+    const QString marks = QStringLiteral(
+        "(function () { var m = document.querySelectorAll('mark[data-zemorix-hit]'), s = '';"
+        " for (var i = 0; i < m.length; ++i) { s += m[i].textContent;"
+        "  var r = document.createRange(); r.setStartAfter(m[i]);"
+        "  if (i + 1 < m.length) { r.setEndBefore(m[i + 1]); if (r.toString() !== '') s += '|'; } }"
+        " return s; })()");
+    QString seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen = Evaluate(page, marks).value_or(QVariant()).toString();
+            return !seen.isEmpty();
+        },
+        kPatienceMs));
+    EXPECT_EQ(seen, QStringLiteral("QT间期|qt间期")) << seen.toStdString();
+}
+
 TEST_F(WindowViewTest, ShowsAnyWindowThroughItsControls) {
     EXPECT_EQ(view_->windowTitle(), QStringLiteral("主窗口"));
     EXPECT_EQ(view_->size(), QSize(Pixels(9000 - 120), Pixels(7500 - 450)));
