@@ -315,7 +315,16 @@ int CheckSearchForms() {
     for (const std::string& prefix : prefixes) {
         f.Text1.SetText(prefix);
     }
-    const std::vector<std::string> keys = SearchKeys(f);
+    std::vector<std::string> keys = SearchKeys(f);
+    // One and two characters (the pairs then decide the contains-tests alone), in either case
+    // of an ASCII letter, as `like` folds them.
+    for (const std::string& name :
+         Spread(Column(f, f.Databases().DiseaseConnection, "select name from d_disease"), 6)) {
+        AddDistinct(keys, Prefix(name, 1));
+    }
+    for (const char* key : {"a", "A", "C", "ml", "Mg", "%", "_", "性%", "炎_"}) {
+        AddDistinct(keys, key);
+    }
     for (const std::string& key : keys) {
         f.Text1.SetText(key);
         f.Label11.UserClick();

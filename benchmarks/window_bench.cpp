@@ -21,8 +21,8 @@
 // action and the pooled keystrokes, window openings, page changes and all the program's actions.
 //
 // --start-up: the milliseconds from the launcher's clock reading (ZEMORIX_BENCH_LAUNCHED_NS) to
-// the first window frame that shows the loaded page, and the memory two seconds later; compare
-// with zemorix-window-floor.
+// the first window frame that shows the loaded page, to the window's first frame (its entry drawn),
+// and the memory two seconds later; compare with zemorix-window-floor and its --widgets form.
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -871,6 +871,9 @@ int main(int argc, char** argv) {
                         zemorix::bench::MillisecondsSinceLaunch(applicationReady),
                         zemorix::bench::MillisecondsSinceLaunch(modelLoaded),
                         zemorix::bench::MillisecondsSinceLaunch(shown));
+            // The window's first frame: its entry drawn and taking typing, the page maybe not.
+            std::printf("first frame %.1f ms\n",
+                        zemorix::bench::MillisecondsSinceLaunch(watch.firstWindowFrame));
             std::fflush(stdout);
             QTimer::singleShot(2000, [&folder] {
                 zemorix::bench::PrintMemory(zemorix::bench::MemoryOfTree(folder + "/DB"),

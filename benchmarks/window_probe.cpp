@@ -102,6 +102,9 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event) {
             watched->event(event);
             RoundTrip();
             lastWindowFrame = NowNs();
+            if (firstWindowFrame == 0) {
+                firstWindowFrame = lastWindowFrame.load();
+            }
             ++windowFrames;
             if (tracePaints_) {
                 Note(lastWindowFrame,

@@ -31,6 +31,7 @@ class FrameWatch : public QObject {
     explicit FrameWatch(QApplication& application);
     ~FrameWatch() override;
 
+    std::atomic<int64_t> firstWindowFrame{0};
     std::atomic<int64_t> lastWindowFrame{0};
     std::atomic<int64_t> lastPageFrame{0};
     std::atomic<int64_t> lastInput{0};  // a key or button press that came from the X server

@@ -5,10 +5,11 @@
 # build/performance), and on the sample (1 ×) and both runs zemorix-bench, its check of the engine
 # forms (--check-forms), the offscreen desktop benchmark and the real window on an X server of its
 # own (Xvfb with openbox); then the start-up and memory of the program beside a bare web view
-# window (zemorix-window-floor). The document is the fixed text of scripts/performance.md.in with
-# the figures of this run put in; every table carries the load average of the machine while it
-# was measured. About 20 minutes on a 2-core machine. --render writes the document again from the
-# figures that a previous run left in WORK_DIR, without measuring.
+# window and a plain Qt Widgets window (zemorix-window-floor). The document is the fixed text of
+# scripts/performance.md.in with the figures of this run put in; every table carries the load
+# average of the machine while it was measured. About 20 minutes on a 2-core machine. --render
+# writes the document again from the figures that a previous run left in WORK_DIR, without
+# measuring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -138,9 +139,9 @@ QT_QPA_PLATFORM=xcb build/bin/zemorix-window-bench "$work/program100" --mixed 50
     2> "$work/mixed-window-100.err" || true
 load >> "$work/load-mixed-window.txt"
 
-# Start-up and memory at start: the program and the floor in turns, each launched with the
+# Start-up and memory at start: the program and the floors in turns, each launched with the
 # clock read just before.
-echo "start-up: the program and the floor" >&2
+echo "start-up: the program and the floors" >&2
 load > "$work/load-startup.txt"
 QT_QPA_PLATFORM=xcb python3 - "$work" <<'PY'
 import os, subprocess, sys, time
@@ -151,7 +152,10 @@ commands = {
     'program': ['build/bin/zemorix-window-bench', '--start-up', f'{work}/program100'],
     'floor': ['build/bin/zemorix-window-floor'],
     'program-1': ['build/bin/zemorix-window-bench', '--start-up', f'{work}/program1'],
+    # A plain Qt Widgets window (an entry over a list): the floor of the first frame.
+    'widgets': ['build/bin/zemorix-window-floor', '--widgets'],
 }
+floors = ('floor', 'widgets')
 outputs = {name: open(f'{work}/startup-{name}.txt', 'w') for name in commands}
 size = []
 for turn in range(7):
@@ -159,7 +163,7 @@ for turn in range(7):
     if not size:
         order = ['program'] + [name for name in order if name != 'program']
     for name in order:
-        argv = commands[name] + (size if name == 'floor' else [])
+        argv = commands[name] + (size if name in floors else [])
         env = dict(os.environ)
         env['ZEMORIX_BENCH_LAUNCHED_NS'] = str(time.monotonic_ns())
         out = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120).stdout

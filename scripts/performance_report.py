@@ -255,12 +255,14 @@ def runs(name):
         if not start:
             continue
         phases = re.search(r'^start-up phases: (.*) ms$', block, re.M)
+        first = re.search(r'^first frame ([\d.]+) ms', block, re.M)
         total = re.search(r'^memory-total (\S+) (\S+) (\S+) (\S+) (\S+)', block, re.M)
         result.append({
             'ms': float(start.group(1)),
             'phases': dict((k.strip(), float(v)) for k, v in
                            (p.rsplit(' ', 1) for p in phases.group(1).split(', '))) if phases else {},
             'memory': [float(x) for x in total.groups()] if total else None,
+            'first': float(first.group(1)) if first else None,
         })
     return result
 
@@ -314,6 +316,16 @@ def startup_section():
                         ('the program on the sample (1 ×)', runs('startup-program-1.txt'))):
         if data:
             lines.append(startup_row(label, data))
+    widgets = runs('startup-widgets.txt')
+    first = [r['first'] for r in program if r['first'] is not None]
+    if widgets and first:
+        lines += ['', 'The first window frame, the entry drawn and taking typing (ms from the launch, '
+                  'the same launches):', '', '| | median | fastest | slowest |', '|---|---|---|---|']
+        for label, values in (('the program, 100 ×', first),
+                              ('the plain Qt Widgets floor (`zemorix-window-floor --widgets`)',
+                               [r['ms'] for r in widgets])):
+            lines.append(f'| {label} | {statistics.median(values):.0f} | {min(values):.0f} | '
+                         f'{max(values):.0f} |')
     lines += ['', 'Memory two seconds after the first frame (one launch of each, the last):', '']
     for label, name in (('The program, 100 ×', 'startup-program.txt'),
                         ('The floor', 'startup-floor.txt')):
@@ -564,6 +576,14 @@ def targets():
                        '≤ 30 ms', gap <= 30,
                        f'the program: {phases}; the floor: {floor_phases} (from the launch)' +
                        sample_text))
+    widgets = runs('startup-widgets.txt')
+    first = [r['first'] for r in program if r['first'] is not None]
+    if widgets and first:
+        gap = statistics.median(first) - statistics.median(r['ms'] for r in widgets)
+        result.append(('start-up to the first frame that takes typing, beyond the plain Qt Widgets '
+                       'floor', f'{gap:+.0f} ms', '≤ 50 ms', gap <= 50,
+                       f'the program\'s first frame {statistics.median(first):.0f} ms, the floor\'s '
+                       f'{statistics.median(r["ms"] for r in widgets):.0f} ms (from the launch)'))
     total = [values for is_total, values, _ in tour_memory() if is_total]
     if total:
         anonymous = total[0][0]

@@ -9,11 +9,13 @@
 namespace zemorix::search {
 
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      const store::NarrowLists& narrow) {
+                      const store::NarrowLists& narrow, std::string_view orderIndex) {
     // "limit -1" (no limit) keeps the inner order, which the engine would otherwise be free to
     // drop; "cross join" keeps the sorted keys as the outer loop.
     const std::string t(table);
-    const std::string keys = "(select rowid as zemorix_key" + narrow.inner + " from " + t +
+    const std::string walked =
+        orderIndex.empty() ? std::string() : " indexed by " + std::string(orderIndex);
+    const std::string keys = "(select rowid as zemorix_key" + narrow.inner + " from " + t + walked +
                              " where " + std::string(condition) + " order by " +
                              std::string(order) + " limit -1) as k";
     if (!narrow.outer.empty()) {
@@ -24,25 +26,54 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
-                        const store::NarrowLists& narrow) {
-    const std::string candidates = store::GramCandidates(table, columns, key);
-    if (candidates.empty()) {
-        return KeySorted(table, condition, order, narrow);
-    }
-    return KeySorted(table, "rowid in (" + candidates + ") and (" + std::string(condition) + ")",
-                     order, narrow);
+                        const store::NarrowLists& narrow,
+                        std::optional<std::string_view> withoutContains,
+                        std::string_view orderIndex) {
+    const std::string where =
+        store::CandidateCondition(table, condition, columns, key, withoutContains);
+    return KeySorted(table, where.empty() ? condition : where, order, narrow, orderIndex);
 }
 
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
-                           std::string_view key, const store::NarrowLists& narrow) {
-    const std::string candidates = store::GramCandidates("q_medicine", columns, key);
-    if (candidates.empty() || narrow.outerByDrugNameRank.empty()) {
+                           std::string_view key, const store::NarrowLists& narrow,
+                           std::optional<std::string_view> withoutContains) {
+    const std::string where =
+        store::CandidateCondition("q_medicine", condition, columns, key, withoutContains);
+    if (where.empty() || narrow.outerByDrugNameRank.empty()) {
         return "";
     }
     return "select " + narrow.outerByDrugNameRank + " from (select rowid as zemorix_key" +
-           narrow.inner + " from q_medicine where rowid in (" + candidates + ") and (" +
-           std::string(condition) + ") order by rowid limit -1) as k";
+           narrow.inner + " from q_medicine where " + where + " order by rowid limit -1) as k";
 }
+
+namespace {
+
+// An index of TABLE on its name alone, ascending and whole, in the collation the column declares
+// (the order of "order by name", ties by key); "" when there is none.
+std::string NameIndex(const store::DatabaseConnection& connection, std::string_view table) {
+    const std::string t(table);
+    const char* declared = nullptr;
+    if (sqlite3_table_column_metadata(connection.handle(), nullptr, t.c_str(), "name", nullptr,
+                                      &declared, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        declared == nullptr) {
+        return "";
+    }
+    const std::string collation(declared);
+    const store::StatementCache::Lease indexes = connection.Statements().Prepare(
+        "select l.name from pragma_index_list('" + t +
+        "') as l where l.partial = 0 and (select count(*) from pragma_index_xinfo(l.name) "
+        "where key = 1) = 1 and exists (select 1 from pragma_index_xinfo(l.name) where key = 1 "
+        "and name = 'name' and \"desc\" = 0 and coll = ?1 collate nocase)");
+    sqlite3_bind_text(indexes.get(), 1, collation.c_str(), -1, SQLITE_TRANSIENT);
+    std::string found;
+    if (sqlite3_step(indexes.get()) == SQLITE_ROW) {
+        found = reinterpret_cast<const char*>(sqlite3_column_text(indexes.get(), 0));
+    }
+    sqlite3_reset(indexes.get());
+    return found;
+}
+
+}  // namespace
 
 const QueryForms::TableShape& QueryForms::Shape(const store::DatabaseConnection& connection,
                                                 std::string_view table) const {
@@ -57,7 +88,8 @@ const QueryForms::TableShape& QueryForms::Shape(const store::DatabaseConnection&
     // (to test it, then to read it in the sorted order).
     std::vector<std::string_view> read;
     if (table == "d_disease") {
-        read = {"id", "name", "py"};
+        read = {"name"};
+        shape.nameIndex = NameIndex(connection, table);
     } else if (table == "q_medicine") {
         read = {"id", "name", "brand_name"};
     } else {
@@ -109,8 +141,8 @@ std::string QueryForms::KeySorted(const store::DatabaseConnection& connection,
 std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
                                  std::string_view table, std::string_view condition,
                                  std::string_view order,
-                                 const std::vector<std::string_view>& columns,
-                                 std::string_view key) const {
+                                 const std::vector<std::string_view>& columns, std::string_view key,
+                                 std::optional<std::string_view> withoutContains) const {
     const TableShape& shape = Shape(connection, table);
     if (std::string plain = PlainWhenSmall(shape, table, condition, order); !plain.empty()) {
         return plain;
@@ -118,13 +150,18 @@ std::string QueryForms::Filtered(const store::DatabaseConnection& connection,
     const std::string sortKey = SortKey(connection, table, order);
     const store::NarrowLists& narrow = shape.narrow;
     if (sortKey == store::kDrugNameRankKey && connection.SearchGramsCurrent()) {
-        if (std::string ranked = ByDrugNameRank(condition, columns, key, narrow); !ranked.empty()) {
+        if (std::string ranked = ByDrugNameRank(condition, columns, key, narrow, withoutContains);
+            !ranked.empty()) {
             return ranked;
         }
     }
-    return connection.SearchGramsCurrent()
-               ? Prefiltered(table, condition, sortKey, columns, key, narrow)
-               : search::KeySorted(table, condition, sortKey, narrow);
+    // A key of a character or two names many rows: walking the names' index in order reads
+    // none of them and sorts nothing (a longer key's few rows are found faster by their keys).
+    const std::string_view walked =
+        sortKey == "name" && store::GramCandidatesExact(key) ? shape.nameIndex : "";
+    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, sortKey, columns, key,
+                                                         narrow, withoutContains, walked)
+                                           : search::KeySorted(table, condition, sortKey, narrow);
 }
 
 }  // namespace zemorix::search

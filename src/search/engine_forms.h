@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,17 +26,21 @@ namespace zemorix::search {
 // sorter copies every column of every matching row (several KB for a disease) before the
 // first row comes back. Ties keep the order in which the rows are found, as they do in the
 // plain text. With `narrow` lists (store/narrow_rows.h), only those columns are read, carried
-// through the sort.
+// through the sort. `orderIndex`: an index of TABLE in ORDER's order (ties by key) that holds
+// every column read; the rows are then found in that order, neither read nor sorted.
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      const store::NarrowLists& narrow = {});
+                      const store::NarrowLists& narrow = {}, std::string_view orderIndex = {});
 
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
 // names are tested by the condition, then sorted by key as above. Without candidates,
-// KeySorted alone.
+// KeySorted alone. `withoutContains`: the condition without its contains-tests of the key on
+// `columns`, tested instead where the candidates are exact (store::CandidateCondition).
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
-                        const store::NarrowLists& narrow = {});
+                        const store::NarrowLists& narrow = {},
+                        std::optional<std::string_view> withoutContains = std::nullopt,
+                        std::string_view orderIndex = {});
 
 // The drugs that search_gram names for `columns` and `key` and that CONDITION accepts, in table
 // order, given by the reader in the order of their names' ranks (ties in table order): the rows
@@ -43,7 +48,8 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
 // without the engine looking each rank up and sorting whole rows. Empty without candidates or
 // without the narrow lists of q_medicine.
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
-                           std::string_view key, const store::NarrowLists& narrow);
+                           std::string_view key, const store::NarrowLists& narrow,
+                           std::optional<std::string_view> withoutContains = std::nullopt);
 
 // The forms on a connection: Prefiltered where the database holds character pairs built from its
 // current rows, else KeySorted; the rows of the diseases, whose long texts the lists never read,
@@ -52,9 +58,11 @@ class QueryForms {
   public:
     std::string KeySorted(const store::DatabaseConnection& connection, std::string_view table,
                           std::string_view condition, std::string_view order) const;
+    // `withoutContains` as for Prefiltered.
     std::string Filtered(const store::DatabaseConnection& connection, std::string_view table,
                          std::string_view condition, std::string_view order,
-                         const std::vector<std::string_view>& columns, std::string_view key) const;
+                         const std::vector<std::string_view>& columns, std::string_view key,
+                         std::optional<std::string_view> withoutContains = std::nullopt) const;
     // Whether the table is large enough for the forms (store/table_size.h): below that, a
     // query takes less time than handing it to a thread of its own.
     bool Large(const store::DatabaseConnection& connection, std::string_view table) const;
@@ -64,6 +72,9 @@ class QueryForms {
     struct TableShape {
         long long largestKey = 0;  // of its rows
         store::NarrowLists narrow;
+        // An index on the name alone, in the column's own collation, that holds every column
+        // the lists read (KeySorted's orderIndex); empty when there is none.
+        std::string nameIndex;
     };
     const TableShape& Shape(const store::DatabaseConnection& connection,
                             std::string_view table) const;

@@ -165,6 +165,12 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
     const std::string keywordHas = "keyword like '%" + t + "%'";
     const std::string keywordLacks = "keyword not like '%" + t + "%'";
     const std::string overviewHas = "overview like '%" + t + "%'";
+    // Where the pairs name exactly the rows that hold the key, they also say which keywords lack
+    // it: a disease's keywords lie behind its long texts, which the test would otherwise read.
+    const std::string keywordPairs = store::GramCandidates("d_disease", {"keyword"}, key);
+    const std::string keywordLacksByPairs =
+        keywordPairs.empty() ? keywordLacks
+                             : "keyword is not null and rowid not in (" + keywordPairs + ")";
     const std::string synonyms =
         "select * from (select * from (select "
         "d_disease_zh.name,d_disease_zh.py,d_disease_zh.keyword1,d_disease.keyword,"
@@ -173,16 +179,16 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
         nameLacks + ")" + " where keyword1 like '%" + t + "%' order by name";
     const Query queries[] = {
         {"select * from d_disease where " + nameHas + " order by name",
-         forms_.Filtered(diseases, "d_disease", nameHas, "name", {"name"}, key)},
+         forms_.Filtered(diseases, "d_disease", nameHas, "name", {"name"}, key, "")},
         {"select * from (select * from d_disease where " + nameLacks + ") where " + keywordHas +
              " order by name",
          forms_.Filtered(diseases, "d_disease", nameLacks + " and " + keywordHas, "name",
-                         {"keyword"}, key)},
+                         {"keyword"}, key, nameLacks)},
         {"select * from (select * from d_disease where " + nameLacks + " and " + keywordLacks +
              ") where " + overviewHas + " order by name",
          forms_.Filtered(diseases, "d_disease",
                          nameLacks + " and " + keywordLacks + " and " + overviewHas, "name",
-                         {"overview"}, key)},
+                         {"overview"}, key, nameLacks + " and " + keywordLacksByPairs)},
         {synonyms, ""},  // a small table: read faster than looked up
     };
     for (const Query& query : queries) {
@@ -222,15 +228,15 @@ std::vector<KeywordSearch::DrugQuery> KeywordSearch::DrugQueries(const std::stri
         "disease_keywords like '%" + t + "%' or overview like '%" + t + "%'";
     return {
         {{"select * from q_medicine where " + nameHas + " order by name",
-          forms_.Filtered(drugs, "q_medicine", nameHas, "name", {"name"}, key)},
+          forms_.Filtered(drugs, "q_medicine", nameHas, "name", {"name"}, key, "")},
          false},
         {{"select * from q_medicine where " + brandHas + " order by name",
-          forms_.Filtered(drugs, "q_medicine", brandHas, "name", {"brand_name"}, key)},
+          forms_.Filtered(drugs, "q_medicine", brandHas, "name", {"brand_name"}, key, "")},
          true},
         {{"select * from (select * from q_medicine where " + nameLacks + ") where " +
               keywordsOrOverviewHave + " order by name",
           forms_.Filtered(drugs, "q_medicine", nameLacks + " and (" + keywordsOrOverviewHave + ")",
-                          "name", {"disease_keywords", "overview"}, key)},
+                          "name", {"disease_keywords", "overview"}, key, nameLacks)},
          false},
     };
 }
@@ -240,11 +246,23 @@ void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
     const store::DatabaseConnection& drugs = f.Databases().DrugConnection;
     for (const DrugQuery& drug : queries) {
         store::Recordset& rs = f.Query().Run(drugs, drug.text, drug.executed);
+        // A broad key finds most drugs: each text is copied once, into its row.
+        const int count = rs.RecordCount();
+        f.List3.Reserve(count);
+        f.List4.Reserve(count);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
-            const std::string name = rs.Field("name");
-            const std::string brand = rs.Field("brand_name");
+            const std::string_view name = rs.FieldView("name");
+            const std::string_view brand = rs.FieldView("brand_name");
+            // As DrugDisplayText, but a brand-name match shows its brackets even when empty.
+            const bool bracketed = drug.byBrand || !brand.empty();
+            std::string row;
+            row.reserve(name.size() + (bracketed ? brand.size() + 2 : 0));
+            row.append(name);
+            if (bracketed) {
+                row.append("(").append(brand).append(")");
+            }
             f.List4.AddItem(rs.Field("id"));
-            f.List3.AddItem(drug.byBrand ? name + "(" + brand + ")" : DrugDisplayText(name, brand));
+            f.List3.AddItem(std::move(row));
         }
         rs.Close();
     }
@@ -270,18 +288,18 @@ std::vector<KeywordSearch::Query> KeywordSearch::ArticleQueries(const std::strin
     const store::DatabaseConnection& articles = form_.Databases().InfoConnection;
     const std::string t = SqlValue(key);
     const std::string titleHas = "news_title like '%" + t + "%'";
+    const std::string titleLacks = "news_title not like '%" + t + "%'";
     const std::string otherHas =
         "news_correlation like '%" + t + "%' or news_key like '%" + t + "%'";
     // Without "order by" both read the table in rowid order, as the prefiltered forms do.
     const bool pairs = articles.SearchGramsCurrent();
     return {
         {"select * from n_news where " + titleHas,
-         pairs ? store::InTableOrderPrefiltered("n_news", titleHas, {"news_title"}, key) : ""},
+         pairs ? store::InTableOrderPrefiltered("n_news", titleHas, {"news_title"}, key, "") : ""},
         {"select * from (select *from n_news where news_title not like  '%" + t + "%') " +
              "where " + otherHas,
-         pairs ? store::InTableOrderPrefiltered(
-                     "n_news", "news_title not like '%" + t + "%' and (" + otherHas + ")",
-                     {"news_correlation", "news_key"}, key)
+         pairs ? store::InTableOrderPrefiltered("n_news", titleLacks + " and (" + otherHas + ")",
+                                                {"news_correlation", "news_key"}, key, titleLacks)
                : ""},
     };
 }

@@ -94,17 +94,40 @@ std::string GramCandidates(std::string_view table, const std::vector<std::string
     return sql;
 }
 
-std::string InTableOrderPrefiltered(std::string_view table, std::string_view condition,
-                                    const std::vector<std::string_view>& columns,
-                                    std::string_view key) {
+bool GramCandidatesExact(std::string_view key) {
+    const std::vector<std::string> characters = GramCharacters(key);
+    if (characters.empty() || characters.size() > 2) {
+        return false;
+    }
+    return std::none_of(characters.begin(), characters.end(), [](const std::string& character) {
+        return character == "%" || character == "_";
+    });
+}
+
+std::string CandidateCondition(std::string_view table, std::string_view condition,
+                               const std::vector<std::string_view>& columns, std::string_view key,
+                               std::optional<std::string_view> withoutContains) {
     const std::string candidates = GramCandidates(table, columns, key);
     if (candidates.empty()) {
         return {};
     }
+    const std::string_view tested =
+        withoutContains.has_value() && GramCandidatesExact(key) ? *withoutContains : condition;
+    return "rowid in (" + candidates + ")" +
+           (tested.empty() ? std::string() : " and (" + std::string(tested) + ")");
+}
+
+std::string InTableOrderPrefiltered(std::string_view table, std::string_view condition,
+                                    const std::vector<std::string_view>& columns,
+                                    std::string_view key,
+                                    std::optional<std::string_view> withoutContains) {
+    const std::string where = CandidateCondition(table, condition, columns, key, withoutContains);
+    if (where.empty()) {
+        return {};
+    }
     // The text reads the table in rowid order; the candidates come sorted by rowid, and the
     // "order by" says so rather than trusting it.
-    return "select * from " + std::string(table) + " where rowid in (" + candidates + ") and (" +
-           std::string(condition) + ") order by rowid";
+    return "select * from " + std::string(table) + " where " + where + " order by rowid";
 }
 
 }  // namespace zemorix::store

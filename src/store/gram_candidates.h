@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,29 @@ namespace zemorix::store {
 std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
                            std::string_view key);
 
+// Whether GramCandidates names exactly the rows whose columns hold `key`, not a superset: a key
+// of one or two characters without wildcards. A column holds such a key exactly where its pairs
+// hold the key's one pair, or a pair that its one character begins (ASCII letters folded as
+// `like` folds them).
+bool GramCandidatesExact(std::string_view key);
+
+// The condition of a search of TABLE over the candidates of `key`: "rowid in (CANDIDATES)" and
+// `condition`; where the candidates are exact and `withoutContains` is given, that instead (the
+// condition without its contains-tests of the key on `columns`, which the candidates then decide
+// alone, so that long texts are not read to test them; "" when nothing else is tested). Empty
+// when the key gives no candidates.
+std::string CandidateCondition(std::string_view table, std::string_view condition,
+                               const std::vector<std::string_view>& columns, std::string_view key,
+                               std::optional<std::string_view> withoutContains = std::nullopt);
+
 // "select * from TABLE where CONDITION", of which one of `columns` must hold the literal parts
 // of `key`, as the same rows in the same order (the table's, by rowid) with the condition tested
 // only on the rows that the pairs name. Empty when the key gives no candidates: the text itself
 // is then the form to run.
+// `withoutContains` as for CandidateCondition.
 std::string InTableOrderPrefiltered(std::string_view table, std::string_view condition,
                                     const std::vector<std::string_view>& columns,
-                                    std::string_view key);
+                                    std::string_view key,
+                                    std::optional<std::string_view> withoutContains = std::nullopt);
 
 }  // namespace zemorix::store

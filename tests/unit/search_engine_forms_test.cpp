@@ -85,9 +85,10 @@ class EngineForms : public ::testing::TestWithParam<bool> {
 
 TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
     // Keys of one, two and more characters, Latin case, wildcards, a wildcard alone, a
-    // full-width blank, and keys found nowhere.
+    // full-width blank, keys found nowhere, and short keys that find names equal but for Latin
+    // case (their order of ties).
     for (const char* key : {"咳嗽", "咳", "止咳糖浆", "copd", "COPD急", "%", "咳%痰", "_咳", "片",
-                            "止咳宁", "a", "无此词", "　咳", "咳嗽咳痰"}) {
+                            "止咳宁", "a", "无此词", "　咳", "咳嗽咳痰", "急性", "cO", "D"}) {
         SCOPED_TRACE(key);
         const std::vector<RunQuery> queries = OtherForms(f, [&] {
             f.Text10.SetText("");
@@ -101,6 +102,14 @@ TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
         for (const RunQuery& query : queries) {
             EXPECT_EQ(query.executed.find("search_gram") != std::string::npos, withGrams && literal)
                 << query.executed;
+        }
+        // A key of one or two characters without wildcards finds its diseases by walking the
+        // names' index in order; any other key by sorting what it found.
+        const bool shortKey = store::GramCandidatesExact(key);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(queries[i].executed.find("indexed by") != std::string::npos,
+                      withGrams && shortKey)
+                << queries[i].executed;
         }
     }
 }
@@ -221,6 +230,19 @@ TEST(SearchGrams, EveryCharacterBeginsAPairInLowerCaseLatin) {
     EXPECT_EQ(store::TextGrams("Ab咳"), (std::vector<std::string>{"ab", "b咳", "咳\x01"}));
     EXPECT_EQ(store::TextGrams("咳咳咳"), (std::vector<std::string>{"咳\x01", "咳咳"}));
     EXPECT_EQ(store::TextGrams(""), std::vector<std::string>{});
+}
+
+TEST(SearchGrams, CandidatesAreExactForOneOrTwoCharactersWithoutWildcards) {
+    for (const auto& [key, exact] : std::vector<std::pair<const char*, bool>>{{"咳", true},
+                                                                              {"咳嗽", true},
+                                                                              {"Ab", true},
+                                                                              {"咳嗽变", false},
+                                                                              {"%", false},
+                                                                              {"咳%", false},
+                                                                              {"_咳", false},
+                                                                              {"", false}}) {
+        EXPECT_EQ(store::GramCandidatesExact(key), exact) << key;
+    }
 }
 
 TEST(SearchGrams, CandidatesNeedEveryLiteralPart) {
