@@ -89,7 +89,26 @@ std::vector<CommandRecord> MakeRecords() {
     return records;
 }
 
-// `text` with each "{name}" replaced by that command's first key.
+// The key "{name}", "{name:N}" (its N-th key) or "{name:last}" stands for.
+std::string KeyNamed(std::string_view reference) {
+    const size_t colon = reference.find(':');
+    const CommandRecord& record = CommandNamed(reference.substr(0, colon));
+    if (colon == std::string_view::npos) {
+        return record.keys.front();
+    }
+    const std::string_view which = reference.substr(colon + 1);
+    if (which == "last") {
+        return record.keys.back();
+    }
+    const size_t n = std::stoul(std::string(which));
+    if (n == 0 || n > record.keys.size()) {
+        throw std::logic_error("no key " + std::string(reference));
+    }
+    return record.keys[n - 1];
+}
+
+}  // namespace
+
 std::string WithKeys(const std::string& text) {
     std::string out;
     size_t at = 0;
@@ -101,13 +120,11 @@ std::string WithKeys(const std::string& text) {
             break;
         }
         out += text.substr(at, open - at);
-        out += CommandNamed(std::string_view(text).substr(open + 1, close - open - 1)).keys.front();
+        out += KeyNamed(std::string_view(text).substr(open + 1, close - open - 1));
         at = close + 1;
     }
     return out;
 }
-
-}  // namespace
 
 const std::vector<CommandRecord>& CommandRecords() {
     static const std::vector<CommandRecord> records = MakeRecords();

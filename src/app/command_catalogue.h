@@ -38,6 +38,9 @@ const std::vector<CommandRecord>& CommandRecords();
 const CommandRecord& CommandNamed(std::string_view name);
 // The keys of the record as its row shows them ("Ctrl+L、Ctrl+K", "Alt+1 … Alt+6").
 std::string KeysText(const CommandRecord& record);
+// `text` with each "{name}" replaced by that command's first key, "{name:N}" by its N-th key
+// and "{name:last}" by its last; a name no record has is a fault of the program.
+std::string WithKeys(const std::string& text);
 // The text of the record's row, its "{name}" replaced.
 std::string RowText(const CommandRecord& record);
 

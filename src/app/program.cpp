@@ -7,6 +7,7 @@
 #include "shell/web_view_presenter.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "shell/module_numbers.h"
 
@@ -82,7 +83,7 @@ void Program::OpenFound(const fulltext::OpenedRecord& found) {
         form2_.WebBrowser1.Mark(found.marks);
         return;
     }
-    history::Place place;
+    shell::Place place;
     place.module = shell::kSearchView;
     place.key = found.target;
     switch (found.kind) {
@@ -110,15 +111,13 @@ void Program::OpenFound(const fulltext::OpenedRecord& found) {
 }
 
 void Program::AddHistoryCommands() {
-    // The special-population window's pages are steps too: going back or forward to one opens
-    // the window on it.
-    navigator_.SetPopulationPages({[this] { return form3_.PageShown(); },
-                                   [this](const history::Place& place) {
-                                       if (!form3_.Visible()) {
-                                           form3_.FillAtLoad(place);
-                                           form1_.ShowSecondary(form1_.Label6, form3_);
-                                       }
-                                   }});
+    // Each module of the main window takes and replays its own places; the special-population
+    // window's pages are steps too: going back or forward to one opens the window on it.
+    for (shell::PlaceSite* site : std::initializer_list<shell::PlaceSite*>{
+             &searchPlaces_, &diseasePlaces_, &drugPlaces_, &symptomPlaces_, &form3_}) {
+        navigator_.AddSite(*site);
+    }
+    form3_.OpensBy([this] { form1_.ShowSecondary(form1_.Label6, form3_); });
     form1_.Shortcuts.push_back(ShortcutFor(command::kBack, [this] { navigator_.Back(); }));
     form1_.Shortcuts.push_back(ShortcutFor(command::kForward, [this] { navigator_.Forward(); }));
     form1_.Shortcuts.push_back(ShortcutFor(command::kRecent, [this] { OpenPlaceList(form5_); }));

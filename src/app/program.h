@@ -3,11 +3,12 @@
 #include <string>
 
 #include "app/page_window.h"
-#include "app/population_window.h"
 #include "compat/form2.h"
 #include "disease/disease_module.h"
+#include "disease/disease_places.h"
 #include "disease/view_all_toggle.h"
 #include "drug/drug_module.h"
+#include "drug/drug_places.h"
 #include "forms/window.h"
 #include "fulltext/form7.h"
 #include "history/navigator.h"
@@ -16,9 +17,12 @@
 #include "info/info_module.h"
 #include "prescription/form4.h"
 #include "search/search_module.h"
+#include "search/search_places.h"
 #include "shell/form1.h"
 #include "special/form3.h"
+#include "special/population_window.h"
 #include "symptom/symptom_module.h"
+#include "symptom/symptom_places.h"
 
 namespace zemorix::app {
 
@@ -94,7 +98,7 @@ class Program {
     shell::Form1 form1_;
     // The secondary windows run their queries through the main window's connections.
     compat::Form2 form2_;
-    PopulationWindow form3_;
+    special::PopulationWindow form3_;
     prescription::Form4 form4_;
     history::Navigator navigator_;
     history::PlaceListWindow form5_;
@@ -108,6 +112,11 @@ class Program {
     disease::ViewAllToggle viewAll_{form1_};
     symptom::SymptomModule symptom_{form1_};
     info::InfoModule info_{form1_};
+    // Each takes and replays the places of its own module for the navigator.
+    search::SearchPlaces searchPlaces_{form1_};
+    disease::DiseasePlaces diseasePlaces_{form1_};
+    drug::DrugPlaces drugPlaces_{form1_};
+    symptom::SymptomPlaces symptomPlaces_{form1_};
 };
 
 }  // namespace zemorix::app

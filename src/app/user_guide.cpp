@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "app/command_catalogue.h"
+
 namespace zemorix::app {
 namespace {
 
 enum class Kind { Title, Heading, Paragraph, Bullet, Step };
 
+// A block's text names keys as "{command}" (see WithKeys): the keys are the command records'.
 struct Block {
     Kind kind;
     const char* text;
@@ -21,27 +24,27 @@ constexpr Block kGuide[] = {
     {Kind::Bullet, "药品：按拼音首字母浏览药品，查看药品说明书的四个部分：基本信息、适应症与用法用药、禁忌与注意事项、常见问题。"},
     {Kind::Bullet, "症状：按身体部位查看症状，以及与症状相关的疾病、药品和文章。"},
     {Kind::Bullet, "信息：用药指导文章。"},
-    {Kind::Bullet, "禁忌：查询两种药品之间的配伍禁忌；处方配伍检查（Ctrl+R）检查整张处方中的每两种药品。"},
+    {Kind::Bullet, "禁忌：查询两种药品之间的配伍禁忌；处方配伍检查（{prescription-check}）检查整张处方中的每两种药品。"},
     {Kind::Bullet, "配伍：查询药品对儿童、孕妇和老人的用药说明。"},
     {Kind::Heading, "怎样查询"},
     {Kind::Bullet, "在窗口上方的搜索框中输入疾病名、药品名或症状（汉字或拼音首字母），下面会列出建议；按 Enter 或点“搜索”开始搜索。"},
     {Kind::Bullet, "搜索结果分为“相关疾病”“相关药品”“相关信息”三个标签。点列表中的一项查看概述，点“查看全部”查看完整页面。"},
     {Kind::Bullet, "勾选“显示相关查询”可以看到相关的词，双击其中一个继续查询。"},
-    {Kind::Bullet, "在页面中按 Ctrl+F 查找文字；Ctrl+P 打印页面，Ctrl+Shift+S 将页面另存为 PDF 文件。"},
+    {Kind::Bullet, "在页面中按 {find} 查找文字；{print} 打印页面，{save-pdf} 将页面另存为 PDF 文件。"},
     {Kind::Heading, "全文检索"},
-    {Kind::Paragraph, "按 Ctrl+Shift+F（或从横幅右端的菜单、F1 的快捷键一览）打开“全文检索”，查找所有疾病、药品说明书、常见问题、文章和配伍说明页面中出现的词语。"},
+    {Kind::Paragraph, "按 {full-text-search}（或从横幅右端的菜单、F1 的快捷键一览）打开“全文检索”，查找所有疾病、药品说明书、常见问题、文章和配伍说明页面中出现的词语。"},
     {Kind::Bullet, "输入一个或几个词，用空格分开：列出同时包含这些词的页面。要查一个含空格的短语，请加引号，例如 \"10～20 mg/kg\"。"},
     {Kind::Bullet, "英文字母不分大小写；全角和半角字符（例如“０.９%”和“0.9%”）是不同的字符，请按页面上的写法输入。"},
     {Kind::Bullet, "结果按疾病、药品说明书、常见问题、文章、配伍分组，每组标出条数；每条写出词语所在的栏目和前后的文字，词语用〖〗标出。名称中含有检索词的排在前面，其次是出现次数多的。"},
-    {Kind::Bullet, "双击一条或选中后按 Enter 打开：主窗口转到该页面和对应的标签，检索词全部加亮，并滚动到第一处。可以用 Alt+Left 回到之前的页面。"},
+    {Kind::Bullet, "双击一条或选中后按 Enter 打开：主窗口转到该页面和对应的标签，检索词全部加亮，并滚动到第一处。可以用 {back} 回到之前的页面。"},
     {Kind::Bullet, "数据更新后，如果全文检索索引与数据不一致，窗口会提示并停用它；按“重建索引”即可在本机重新建立，期间可以关闭窗口继续使用其他功能。"},
     {Kind::Heading, "常用快捷键"},
-    {Kind::Bullet, "F1：快捷键一览；Shift+F1：本使用说明。"},
-    {Kind::Bullet, "Alt+1 至 Alt+6：窗口上方的导航项（疾病、药品、症状、信息、禁忌、配伍）。"},
-    {Kind::Bullet, "Ctrl+L 或 Ctrl+K：光标移到搜索框。"},
-    {Kind::Bullet, "Alt+Left、Alt+Right：后退、前进；Ctrl+H：最近浏览；Ctrl+D：收藏或取消收藏；Ctrl+Shift+D：收藏夹。"},
-    {Kind::Bullet, "Ctrl+R：处方配伍检查；Ctrl+Shift+F：全文检索。"},
-    {Kind::Bullet, "F10 或 Alt+M：打开横幅右端的菜单；Ctrl+Q：退出程序。"},
+    {Kind::Bullet, "{key-list}：快捷键一览；{guide}：本使用说明。"},
+    {Kind::Bullet, "{navigation-entry} 至 {navigation-entry:last}：窗口上方的导航项（疾病、药品、症状、信息、禁忌、配伍）。"},
+    {Kind::Bullet, "{focus-search} 或 {focus-search:2}：光标移到搜索框。"},
+    {Kind::Bullet, "{back}、{forward}：后退、前进；{recent}：最近浏览；{favourite}：收藏或取消收藏；{favourites}：收藏夹。"},
+    {Kind::Bullet, "{prescription-check}：处方配伍检查；{full-text-search}：全文检索。"},
+    {Kind::Bullet, "{open-menu} 或 {open-menu:2}：打开横幅右端的菜单；{quit}：退出程序。"},
     {Kind::Heading, "导入本单位的数据"},
     {Kind::Paragraph, "程序安装时带有示例数据。示例数据是为开发和试用编写的，不是真实的临床资料，不能作为诊疗或用药依据。使用示例数据时，窗口横幅上写着“示例数据，非真实临床资料”，打印和保存的页面上也有这个标记。"},
     {Kind::Paragraph, "本单位的原始数据库是三个文件 ktrx02.dat、ktrx03.dat、ktrx04.dat；随数据还提供一个解码密钥（20 位十六进制数字，或一个密钥文件）。导入的步骤："},
@@ -80,7 +83,7 @@ std::string UserGuidePage() {
     };
     for (const Block& block : kGuide) {
         closeList(block.kind);
-        const std::string text = block.text;
+        const std::string text = WithKeys(block.text);
         switch (block.kind) {
             case Kind::Title:
                 page += "<P style=\"FONT-SIZE: 14pt\"><B>" + text + "</B></P>";
@@ -113,19 +116,19 @@ std::string UserGuideMarkdown() {
         step = block.kind == Kind::Step ? (previous == Kind::Step ? step + 1 : 1) : 0;
         switch (block.kind) {
             case Kind::Title:
-                text += std::string("# ") + block.text + "\n";
+                text += "# " + WithKeys(block.text) + "\n";
                 break;
             case Kind::Heading:
-                text += std::string("## ") + block.text + "\n";
+                text += "## " + WithKeys(block.text) + "\n";
                 break;
             case Kind::Paragraph:
-                text += std::string(block.text) + "\n";
+                text += WithKeys(block.text) + "\n";
                 break;
             case Kind::Bullet:
-                text += std::string("- ") + block.text + "\n";
+                text += "- " + WithKeys(block.text) + "\n";
                 break;
             case Kind::Step:
-                text += std::to_string(step) + ". " + block.text + "\n";
+                text += std::to_string(step) + ". " + WithKeys(block.text) + "\n";
                 break;
         }
         previous = block.kind;

@@ -4,15 +4,16 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QWebEnginePage>
+#include <utility>
 
 #include "app/command_catalogue.h"
 #include "desktop/web_page_view.h"
-#include "desktop/window_keyboard.h"
 
 namespace zemorix::desktop {
 
-PageMenu::PageMenu(WebPageView& page, WindowKeyboard& keyboard)
-    : QObject(&page), page_(page), keyboard_(keyboard) {
+PageMenu::PageMenu(WebPageView& page, std::function<void()> openFind,
+                   std::function<const std::vector<MenuCommand>&()> bound)
+    : QObject(&page), page_(page), openFind_(std::move(openFind)), bound_(std::move(bound)) {
     connect(&page_, &WebPageView::MenuRequested, this, [this](QPoint at) { Open(at); });
 }
 
@@ -41,12 +42,12 @@ void PageMenu::Open(QPoint globalPosition) {
     })->setEnabled(page->hasSelection());
     add(QStringLiteral("全选"), app::command::kSelectAll,
         [page] { page->triggerAction(QWebEnginePage::SelectAll); });
-    add(QStringLiteral("查找"), app::command::kFind, [this] { keyboard_.OpenFindBar(); });
+    add(QStringLiteral("查找"), app::command::kFind, [this] { openFind_(); });
     // Printing is the main window's: listed where the window has bound it.
     for (const auto& [command, title] :
          {std::pair{app::command::kPrint, QStringLiteral("打印")},
           std::pair{app::command::kSavePdf, QStringLiteral("另存为 PDF")}}) {
-        for (const WindowKeyboard::MenuCommand& bound : keyboard_.ViewCommands()) {
+        for (const MenuCommand& bound : bound_()) {
             if (bound.name == command) {
                 add(title, command, bound.run);
             }

@@ -17,7 +17,6 @@
 #include "desktop/page_menu.h"
 #include "desktop/row_list.h"
 #include "desktop/web_page_view.h"
-#include "desktop/window_view.h"
 #include "forms/tab_order.h"
 #include "forms/window.h"
 
@@ -43,14 +42,14 @@ bool IsEntry(const forms::Control& control) {
 
 }  // namespace
 
-WindowKeyboard::WindowKeyboard(WindowView& view, UserActions& actions, WindowMirror& mirror)
+WindowKeyboard::WindowKeyboard(KeyboardHost& view, UserActions& actions, WindowMirror& mirror)
     : view_(view), actions_(actions), mirror_(mirror) {}
 
 WindowKeyboard::~WindowKeyboard() = default;
 
 void WindowKeyboard::Add(QList<QKeySequence> keys, std::function<void()> action) {
     for (const QKeySequence& key : keys) {
-        auto* shortcut = new QShortcut(key, &view_);
+        auto* shortcut = new QShortcut(key, &view_.Widget());
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         connect(shortcut, &QShortcut::activated, this, [this, index = commands_.size()] {
@@ -103,7 +102,7 @@ void WindowKeyboard::Attach() {
     }
     Bind(app::command::kFocusSearch, [this] { FocusSearchEntry(); });
     if (view_.WebBrowser() != nullptr) {
-        findBar_ = new FindBar(&view_);
+        findBar_ = new FindBar(&view_.Widget());
         connect(findBar_, &FindBar::FindRequested, this,
                 [this](const QString& text, bool backward) { Find(text, backward); });
         connect(findBar_, &FindBar::Closed, this, [this] { CloseFindBar(); });
@@ -117,18 +116,20 @@ void WindowKeyboard::Attach() {
         Bind(app::command::kCopy, [this] { Copy(); });
         Bind(app::command::kSelectAll, [this] { SelectAll(); });
         // The same commands at a right click on the page.
-        new PageMenu(*view_.WebBrowser(), *this);
+        new PageMenu(
+            *view_.WebBrowser(), [this] { OpenFindBar(); },
+            [this]() -> const std::vector<MenuCommand>& { return viewCommands_; });
     }
     Bind(app::command::kQuit, [] {
         for (QWidget* topLevel : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<WindowView*>(topLevel);
-            if (window != nullptr && window->Role() == WindowRole::Main && window->isVisible()) {
-                window->close();
+            auto* window = dynamic_cast<KeyboardHost*>(topLevel);
+            if (window != nullptr && window->Role() == WindowRole::Main && topLevel->isVisible()) {
+                topLevel->close();
             }
         }
     });
     if (view_.Role() == WindowRole::Dialog) {
-        Bind(app::command::kCloseWindow, [this] { view_.close(); });
+        Bind(app::command::kCloseWindow, [this] { view_.Widget().close(); });
     }
     // A command's key goes to the command even where the focused widget has a use of its own
     // for it (a line edit's Ctrl+K): it is never typed, nor a key for the model.
@@ -231,7 +232,7 @@ void WindowKeyboard::PlaceFindBar() {
     if (findBar_ == nullptr || page == nullptr) {
         return;
     }
-    const QRect area(page->mapTo(&view_, QPoint(0, 0)), page->size());
+    const QRect area(page->mapTo(&view_.Widget(), QPoint(0, 0)), page->size());
     const int height = findBar_->sizeHint().height();
     const int width = std::min(area.width(), std::max(findBar_->sizeHint().width(), 360));
     findBar_->setGeometry(area.right() + 1 - width, area.bottom() + 1 - height, width, height);
@@ -310,7 +311,8 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != &view_ || (findBar_ != nullptr && findBar_->isAncestorOf(widget))) {
+    if (widget->window() != &view_.Widget() ||
+        (findBar_ != nullptr && findBar_->isAncestorOf(widget))) {
         return false;
     }
     if (IsCommandKey(*static_cast<QKeyEvent*>(event))) {

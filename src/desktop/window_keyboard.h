@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/keyboard_host.h"
+#include "desktop/menu_command.h"
 #include "desktop/user_actions.h"
 #include "desktop/window_mirror.h"
 #include "forms/control.h"
@@ -19,7 +21,6 @@ class QWidget;
 namespace zemorix::desktop {
 
 class FindBar;
-class WindowView;
 
 // The keyboard commands of a window view, the view's own: they act on the view (find in the
 // page, zoom, focus the search entry, quit) or do what a click does (the navigation entries,
@@ -30,7 +31,7 @@ class WindowView;
 class WindowKeyboard : public QObject {
     Q_OBJECT
   public:
-    WindowKeyboard(WindowView& view, UserActions& actions, WindowMirror& mirror);
+    WindowKeyboard(KeyboardHost& view, UserActions& actions, WindowMirror& mirror);
     ~WindowKeyboard() override;
     WindowKeyboard(const WindowKeyboard&) = delete;
     WindowKeyboard& operator=(const WindowKeyboard&) = delete;
@@ -38,13 +39,7 @@ class WindowKeyboard : public QObject {
     // Sets up the commands once the view has its widgets.
     void Attach();
 
-    // A command as a menu lists it: its name, its keys as the keyboard names them, what it does.
-    struct MenuCommand {
-        std::string name;
-        QString keys;
-        QString title;
-        std::function<void()> run;
-    };
+    using MenuCommand = desktop::MenuCommand;
     // Binds the command named `name` to `action`: its keys, shown or not, run it, and it is
     // listed in the menu if its record gives it a title.
     void Bind(std::string_view name, std::function<void()> action);
@@ -85,7 +80,7 @@ class WindowKeyboard : public QObject {
     void Find(const QString& text, bool backward);
     void CloseFindBar();
 
-    WindowView& view_;
+    KeyboardHost& view_;
     UserActions& actions_;
     WindowMirror& mirror_;
     FindBar* findBar_ = nullptr;

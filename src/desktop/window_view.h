@@ -9,6 +9,7 @@
 #include "desktop/control_input.h"
 #include "desktop/delivery_boundary.h"
 #include "desktop/desktop_preferences.h"
+#include "desktop/keyboard_host.h"
 #include "desktop/user_actions.h"
 #include "desktop/window_drag.h"
 #include "desktop/window_input.h"
@@ -31,7 +32,7 @@ class WebPageView;
 // Tab ring (forms/tab_order.h), as the script driver's Tab does; PageUp, PageDown and Space that
 // the focused control has no use for scroll the page; the window's keyboard commands are
 // WindowKeyboard's.
-class WindowView : public QWidget {
+class WindowView : public QWidget, public KeyboardHost {
     Q_OBJECT
   public:
     WindowView(forms::Window& window, DeliveryBoundary& boundary,
@@ -40,17 +41,18 @@ class WindowView : public QWidget {
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
 
-    forms::Window& Window() const { return window_; }
-    WindowRole Role() const { return role_; }
+    forms::Window& Window() const override { return window_; }
+    WindowRole Role() const override { return role_; }
     // The widget that shows `control`.
     QWidget* WidgetOf(const forms::Control& control) const;
     // The page view of the window's web view.
-    WebPageView* WebBrowser() const { return webBrowser_; }
+    WebPageView* WebBrowser() const override { return webBrowser_; }
     // Moves the window when the model asks for a drag.
     WindowDrag& Drag() { return drag_; }
     WindowKeyboard& Keyboard() { return keyboard_; }
     // The widget that takes the focus for `control`: its own, or for a prompt its entry's.
-    QWidget* StopWidget(const forms::Control& control) const;
+    QWidget* StopWidget(const forms::Control& control) const override;
+    QWidget& Widget() override { return *this; }
     // The widgets that Tab visits now, in order: the window's Tab ring, each stop by its widget.
     std::vector<QWidget*> TabStops() const;
 

@@ -9,21 +9,6 @@
 #include "shell/web_view_presenter.h"
 
 namespace zemorix::history {
-namespace {
-
-// What the user opened a search step with: the search entry's text when the search was for its
-// words before "(" (as the search reads a suggestion such as "阿莫西林胶囊(安莫欣)"), else
-// nothing, and the step is typed again as its keyword.
-std::string OpenedEntry(const shell::Form1& f, const Place& place) {
-    if (place.module != shell::kSearchView) {
-        return {};
-    }
-    const std::string& text = f.Text1.Text();
-    return text.substr(0, text.find('(')) == place.key ? text : std::string();
-}
-
-}  // namespace
-
 Navigator::Navigator(shell::Form1& form, PlaceKeeper& keeper)
     : form_(form),
       keeper_(keeper),
@@ -101,8 +86,25 @@ std::string Navigator::KeepFavourites() {
     return Keep(kFavouriteList, favourites_, favouritesBase_, SIZE_MAX);
 }
 
+shell::PlaceSite* Navigator::SiteOf(int module) const {
+    for (shell::PlaceSite* site : sites_) {
+        if (site->Module() == module) {
+            return site;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<Place> Navigator::MainPlace() const {
+    const int module = form_.ModuleNumber();
+    shell::PlaceSite* site = module == kPopulationPage ? nullptr : SiteOf(module);
+    return site != nullptr ? site->Shown() : std::nullopt;
+}
+
 void Navigator::Settle() {
-    const std::optional<Place> population = population_.shown ? population_.shown() : std::nullopt;
+    shell::PlaceSite* populationSite = SiteOf(kPopulationPage);
+    const std::optional<Place> population =
+        populationSite != nullptr ? populationSite->Shown() : std::nullopt;
     if (population != lastPopulation_) {
         lastPopulation_ = population;
         if (population) {
@@ -110,7 +112,7 @@ void Navigator::Settle() {
             return;
         }
     }
-    const std::optional<Place> main = PlaceOf(form_);
+    const std::optional<Place> main = MainPlace();
     if (main != lastMain_) {
         lastMain_ = main;
         MainReached();
@@ -133,7 +135,8 @@ void Navigator::Record(const Place& place) {
     }
     // Something new after going back: the steps ahead are gone, as in a browser.
     steps_.resize(std::min(steps_.size(), at_ + 1));
-    steps_.push_back({place, OpenedEntry(form_, place)});
+    shell::PlaceSite* site = SiteOf(place.module);
+    steps_.push_back({place, site != nullptr ? site->OpenedWith(place) : std::string()});
     if (steps_.size() > kMostSteps) {
         steps_.erase(steps_.begin());
     }
@@ -181,13 +184,8 @@ void Navigator::Forward() {
 }
 
 bool Navigator::Reach(const Place& place, const std::string& entry) {
-    if (place.module != kPopulationPage) {
-        return history::Replay(form_, place, entry);
-    }
-    if (population_.open) {
-        population_.open(place);
-    }
-    return true;
+    shell::PlaceSite* site = SiteOf(place.module);
+    return site != nullptr && site->Reach(place, entry);
 }
 
 bool Navigator::Gone(const Place& place) const {
@@ -211,7 +209,7 @@ void Navigator::NotReached(const Place& place, std::optional<size_t> back) {
         // The notice stands under the name of the record it is about, not under the row the
         // module or the search chose by itself on the way.
         if (subject) {
-            for (forms::Label* title : {&form_.Label10, &form_.Label2}) {
+            for (forms::Label* title : form_.RecordTitles()) {
                 if (title->Visible()) {
                     title->SetCaption(subject->name);
                 }
@@ -223,7 +221,7 @@ void Navigator::NotReached(const Place& place, std::optional<size_t> back) {
                                 " 在现在的数据中已找不到（数据可能已更新或更换），没有打开。"
                                 "请从左边的列表或用搜索重新查找。</p></body></html>");
     }
-    lastMain_ = PlaceOf(form_);
+    lastMain_ = MainPlace();
     MainReached();
     form_.SetStatus(named +
                     " 在现在的数据中已找不到，没有打开。可在“最近浏览”(Ctrl+H) 或“收藏夹”"
@@ -244,7 +242,7 @@ void Navigator::Replay(size_t step) {
     }
     // Should the data have changed, the step becomes what the replay reached, so that the
     // steps ahead are kept.
-    lastMain_ = PlaceOf(form_);
+    lastMain_ = MainPlace();
     MainReached();
     if (lastMain_ && at_ == step) {
         steps_[step].place = *lastMain_;
@@ -264,7 +262,7 @@ bool Navigator::Open(const Place& place) {
 }
 
 std::string Navigator::ToggleFavourite() {
-    const std::optional<Place> place = otherPage_ ? std::nullopt : PlaceOf(form_);
+    const std::optional<Place> place = otherPage_ ? std::nullopt : MainPlace();
     const std::optional<Subject> subject = place ? SubjectOf(*place) : std::nullopt;
     if (!subject) {
         return "当前页面不是疾病、药品或文章，不能收藏";

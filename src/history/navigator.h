@@ -32,13 +32,10 @@ class Navigator {
     Navigator(const Navigator&) = delete;
     Navigator& operator=(const Navigator&) = delete;
 
-    // The special-population window's pages, which the main window does not hold: the page it
-    // shows (none while it is closed or shows no search), and how it opens on a place again.
-    struct PopulationPages {
-        std::function<std::optional<Place>()> shown;
-        std::function<void(const Place&)> open;
-    };
-    void SetPopulationPages(PopulationPages pages) { population_ = std::move(pages); }
+    // The window or module that takes and replays the places of its module number: the main
+    // window's modules, and the special-population window (kPopulationPage), whose pages the
+    // main window does not hold. A place of a number none has taken is never reached.
+    void AddSite(shell::PlaceSite& site) { sites_.push_back(&site); }
 
     // A user action has finished: when the main window shows a place other than the step
     // it stands on, that place is a new step and the newest recent page.
@@ -83,6 +80,9 @@ class Navigator {
     bool OnStep() const;
     // The user scrolled the main window's page: the step it shows keeps where.
     void NoteScroll();
+    shell::PlaceSite* SiteOf(int module) const;
+    // The place the main window shows now, as the module on show takes it.
+    std::optional<Place> MainPlace() const;
     // Reaches `place` through the window that shows it; a search typed as `entry` when given.
     // False when a row of it is no longer found.
     bool Reach(const Place& place, const std::string& entry = {});
@@ -116,7 +116,7 @@ class Navigator {
     bool recentFailureTold_ = false;
     // The places found gone in this run.
     std::vector<Place> gone_;
-    PopulationPages population_;
+    std::vector<shell::PlaceSite*> sites_;
     // What each window showed when the last action ended: a step is recorded when one of them
     // shows something else, not when the user merely comes back to the main window.
     std::optional<Place> lastMain_;

@@ -5,111 +5,18 @@
 #include <vector>
 
 #include "shell/form1.h"
+#include "shell/form1_places.h"
 #include "shell/html_fragments.h"
-#include "shell/view_all_captions.h"
 
 namespace zemorix::history {
 namespace {
 
 using shell::Form1;
+using shell::HasText;
 
 constexpr const char* kFormat = "place1";
 // The same with the choice's text as a twelfth field.
 constexpr const char* kNamedFormat = "place2";
-
-// The package-insert tab on show: the one lit, while the tabs are shown.
-int ShownInsertTab(const Form1& f) {
-    const auto tabs = f.InsertTabPictures();
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        if (tabs[i]->Visible() && tabs[i]->BackColor() == shell::kHoverBlue) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-std::string RowText(const forms::ListBox& list) {
-    const int row = list.ListIndex();
-    return row >= 0 && row < list.ListCount() ? list.List(row) : std::string();
-}
-
-// The keyword, its result tab and row, and the full page or the summary.
-void CaptureSearch(const Form1& f, Place& place) {
-    place.key = f.Text10.Text();
-    const auto tabs = f.ResultTabs();
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        if (tabs[i].tab.Value()) {
-            place.resultTab = static_cast<int>(i) + 1;
-            place.resultRow = tabs[i].list.ListIndex();
-            place.result = RowText(tabs[i].list);
-        }
-    }
-    place.fullPage = f.Picture8.Visible() && f.Label16.Caption() == shell::kBackToSummary;
-    if (place.fullPage && place.resultTab == 2) {
-        place.insertTab = ShownInsertTab(f);
-    }
-}
-
-bool HasText(const std::string& text) {
-    return text.find_first_not_of(' ') != std::string::npos;
-}
-
-// The row of `list` that holds `text`: `row` when it still does, else the first that does.
-int RowOf(const forms::ListBox& list, int row, const std::string& text) {
-    if (row >= 0 && row < list.ListCount() && list.List(row) == text) {
-        return row;
-    }
-    for (int i = 0; i < list.ListCount(); ++i) {
-        if (list.List(i) == text) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// The user clicks row `row` of `list`: the list takes the focus, the row is chosen.
-void Choose(forms::ListBox& list, int row) {
-    list.Owner().SetFocus(list);
-    list.UserSelect(row);
-}
-
-void ChooseInsertTab(Form1& f, int tab) {
-    if (tab < 0 || tab > 3 || ShownInsertTab(f) == tab) {
-        return;
-    }
-    forms::PictureBox& picture = f.InsertTabs()[static_cast<size_t>(tab)].picture;
-    if (picture.Visible()) {
-        picture.UserClick();
-    }
-}
-
-// The result tab, its row, the full page and the insert tab, once the search has run; false
-// when the result row is no longer found.
-bool ReplayResults(Form1& f, const Place& place) {
-    if (place.resultTab >= 1 && place.resultTab <= 3) {
-        const Form1::ResultTab chosen = f.ResultTabs()[static_cast<size_t>(place.resultTab - 1)];
-        forms::OptionButton& tab = chosen.tab;
-        if (!tab.Value() && tab.Visible() && tab.Enabled()) {
-            tab.UserClick();
-        }
-        forms::ListBox& list = chosen.list;
-        const int row = RowOf(list, place.resultRow, place.result);
-        if (!place.result.empty() && (!tab.Value() || row < 0)) {
-            return false;
-        }
-        if (tab.Value() && row >= 0 && row != list.ListIndex()) {
-            Choose(list, row);
-        }
-    }
-    const bool full = f.Label16.Caption() == shell::kBackToSummary;
-    if (f.Picture8.Visible() && place.fullPage != full) {
-        f.Picture8.UserClick();
-    }
-    if (place.fullPage) {
-        ChooseInsertTab(f, place.insertTab);
-    }
-    return true;
-}
 
 void Escape(std::string& out, const std::string& text) {
     for (const char c : text) {
@@ -172,85 +79,6 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
 }
 
 }  // namespace
-
-std::optional<Place> PlaceOf(const shell::Form1& f) {
-    Place place;
-    place.module = f.ModuleNumber();
-    switch (place.module) {
-        case shell::kSearchView:
-            CaptureSearch(f, place);
-            if (!HasText(place.key)) {
-                return std::nullopt;
-            }
-            return place;
-        case shell::kDiseaseModule:
-        case shell::kDrugModule:
-        case shell::kSymptomModule:
-            place.choice = f.Combo1.ListIndex();
-            place.choiceText = RowText(f.Combo1);
-            place.itemRow = f.List6.ListIndex();
-            place.item = RowText(f.List6);
-            if (place.choice < 0 || place.itemRow < 0) {
-                return std::nullopt;
-            }
-            if (place.module == shell::kDrugModule) {
-                place.insertTab = ShownInsertTab(f);
-            }
-            if (place.module == shell::kSymptomModule) {
-                CaptureSearch(f, place);
-                if (!HasText(place.key)) {
-                    return std::nullopt;
-                }
-            }
-            return place;
-        default:
-            return std::nullopt;
-    }
-}
-
-bool Place::operator==(const Place& other) const {
-    const bool sameChoiceText =
-        choiceText.empty() || other.choiceText.empty() || choiceText == other.choiceText;
-    return module == other.module && choice == other.choice && itemRow == other.itemRow &&
-           item == other.item && key == other.key && resultTab == other.resultTab &&
-           resultRow == other.resultRow && result == other.result && fullPage == other.fullPage &&
-           insertTab == other.insertTab && sameChoiceText;
-}
-
-bool Replay(shell::Form1& f, const Place& place, const std::string& entry) {
-    if (place.module == shell::kSearchView) {
-        // The keyword typed into the search entry, and the search button pressed.
-        f.Text1.SetText(entry.empty() ? place.key : entry);
-        f.Picture3.UserClick();
-        return ReplayResults(f, place);
-    }
-    if (place.module < shell::kDiseaseModule || place.module > shell::kSymptomModule) {
-        return false;
-    }
-    f.ModuleEntry(place.module)->UserClick();
-    const int choice = place.choiceText.empty()
-                           ? (place.choice < f.Combo1.ListCount() ? place.choice : -1)
-                           : RowOf(f.Combo1, place.choice, place.choiceText);
-    if (choice < 0) {
-        return false;
-    }
-    if (choice != f.Combo1.ListIndex()) {
-        Choose(f.Combo1, choice);
-    }
-    const int row = RowOf(f.List6, place.itemRow, place.item);
-    if (row < 0) {
-        return false;
-    }
-    if (row != f.List6.ListIndex()) {
-        Choose(f.List6, row);
-    }
-    if (place.module == shell::kDrugModule) {
-        ChooseInsertTab(f, place.insertTab);
-    } else if (place.module == shell::kSymptomModule) {
-        return ReplayResults(f, place);
-    }
-    return true;
-}
 
 std::optional<Subject> SubjectOf(const Place& place) {
     auto named = [](const char* kind, const std::string& name) -> std::optional<Subject> {

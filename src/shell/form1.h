@@ -98,6 +98,9 @@ class Form1 : public forms::Window, public SharedStore {
     // The navigation entries, left to right: the three modules with a browsing column, the
     // information module, the two secondary windows.
     std::array<Label*, 6> NavigationEntries();
+    // The labels that name the record shown: the module list's (Label10) and the summary's or
+    // page's title line (Label2).
+    std::array<Label*, 2> RecordTitles();
     // The entry of the module `module` (kDiseaseModule … kInformationModule); nullptr for any
     // other number.
     Label* ModuleEntry(int module);

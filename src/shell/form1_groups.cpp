@@ -40,6 +40,10 @@ std::array<Label*, 6> Form1::NavigationEntries() {
     return {&Label1, &Label3, &Label7, &Label4, &Label5, &Label6};
 }
 
+std::array<Label*, 2> Form1::RecordTitles() {
+    return {&Label10, &Label2};
+}
+
 Label* Form1::ModuleEntry(int module) {
     if (module < kDiseaseModule || module > kInformationModule) {
         return nullptr;

@@ -51,6 +51,17 @@ TEST(CommandCatalogue, RowsShowTheKeysOfTheCommandsTheyName) {
     }
 }
 
+// Other pages name keys by their commands, a key of a series or a second key by its place;
+// a name or place no record has is a fault, never a blank in the page.
+TEST(CommandCatalogue, TextsNameKeysByTheirCommands) {
+    EXPECT_EQ(WithKeys("{navigation-entry} 至 {navigation-entry:last}；{focus-search:2}；{quit}"),
+              "Alt+1 至 Alt+6；Ctrl+K；Ctrl+Q");
+    EXPECT_EQ(WithKeys("没有键 {"), "没有键 {");
+    for (const char* wrong : {"{no-such-command}", "{focus-search:3}", "{quit:0}"}) {
+        EXPECT_THROW(WithKeys(wrong), std::logic_error) << wrong;
+    }
+}
+
 // The window's own commands are made from the records: each shortcut names its record and
 // runs by the record's first key, and the mouse's buttons find "back" and "forward" by name.
 TEST(CommandCatalogue, TheWindowsShortcutsAreTheRecords) {

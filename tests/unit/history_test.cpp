@@ -195,7 +195,7 @@ TEST(Navigator, APlaceWhoseRecordIsGoneOpensNothingElse) {
     const std::string drug = f.List6.Text();
     f.Label1.UserClick();
     loaded.program->Settle();
-    const Place disease = *history::PlaceOf(f);
+    const Place disease = navigator.Recent().front();
     ASSERT_FALSE(disease.choiceText.empty());
     navigator.Back();
     ASSERT_EQ(f.WebBrowser1.Html(), page);
@@ -237,6 +237,34 @@ TEST(Navigator, APlaceWhoseRecordIsGoneOpensNothingElse) {
         EXPECT_NE(f.Status().find(named), std::string::npos) << c.name << ": " << f.Status();
         EXPECT_NE(f.Status().find("找不到"), std::string::npos) << c.name;
         EXPECT_TRUE(navigator.Gone(c.place)) << c.name;
+    }
+}
+
+// Places kept by earlier runs, in both kept forms, open as they were kept: the window or module
+// of each replays it, and the place it then shows is kept as the same line (an old line without
+// its choice's text gains it).
+TEST(Navigator, KeptPlacesReplayToTheSameLine) {
+    const struct {
+        const char* kept;
+        const char* after;  // nullptr: the same line
+    } cases[] = {
+        {"place2\t1\t0\t1\t冠心病\t\t0\t-1\t\t0\t-1\t心血管内科", nullptr},
+        {"place2\t2\t0\t1\t阿司匹林肠溶片(百安宁)\t\t0\t-1\t\t0\t2\t以字母A开头药品", nullptr},
+        {"place1\t2\t0\t1\t阿司匹林肠溶片(百安宁)\t\t0\t-1\t\t0\t2",
+         "place2\t2\t0\t1\t阿司匹林肠溶片(百安宁)\t\t0\t-1\t\t0\t2\t以字母A开头药品"},
+        {"place2\t3\t0\t1\t发热\t发热\t3\t0\t发热时怎么用药\t0\t-1\t全身症状", nullptr},
+        {"place1\t0\t-1\t-1\t\t高血压\t3\t0\t高血压病人怎样服药\t0\t-1", nullptr},
+        {"place1\t0\t-1\t-1\t\t阿司匹林\t2\t0\t阿司匹林肠溶片(百安宁)\t1\t1", nullptr},
+        {"place1\t5\t2\t-1\t阿莫西林\t\t0\t-1\t老人用药\t0\t-1", nullptr},
+    };
+    for (const auto& c : cases) {
+        testing::LoadedForm loaded(testing::FixtureDatabases("history"));
+        history::Navigator& navigator = loaded.program->Navigator();
+        const std::optional<Place> place = Decode(c.kept);
+        ASSERT_TRUE(place.has_value()) << c.kept;
+        EXPECT_TRUE(navigator.Open(*place)) << c.kept;
+        ASSERT_FALSE(navigator.Recent().empty()) << c.kept;
+        EXPECT_EQ(Encode(navigator.Recent().front()), c.after != nullptr ? c.after : c.kept);
     }
 }
 

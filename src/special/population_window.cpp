@@ -1,15 +1,15 @@
-#include "app/population_window.h"
+#include "special/population_window.h"
 
-namespace zemorix::app {
+namespace zemorix::special {
 
 void PopulationWindow::Load() {
-    special::Form3::Load();
+    Form3::Load();
     seenPage_.clear();
     shown_.reset();
     if (!pending_) {
         return;
     }
-    const history::Place place = *pending_;
+    const shell::Place place = *pending_;
     pending_.reset();
     Text1.SetText(place.item);
     if (place.choice >= 0 && place.choice < Combo1.ListCount()) {
@@ -20,7 +20,16 @@ void PopulationWindow::Load() {
     Search();
 }
 
-std::optional<history::Place> PopulationWindow::PageShown() {
+bool PopulationWindow::Reach(const shell::Place& place, const std::string& /*entry*/) {
+    if (!Visible() && open_) {
+        // The next load fills in and searches the place.
+        pending_ = place;
+        open_();
+    }
+    return true;
+}
+
+std::optional<shell::Place> PopulationWindow::Shown() {
     if (!Visible()) {
         seenPage_.clear();
         shown_.reset();
@@ -33,8 +42,8 @@ std::optional<history::Place> PopulationWindow::PageShown() {
         seenPage_ = page;
         shown_.reset();
         if (!page.empty() && !WithoutBlanks(Text1.Text()).empty()) {
-            history::Place place;
-            place.module = history::kPopulationPage;
+            shell::Place place;
+            place.module = Module();
             place.choice = Combo1.ListIndex();
             place.item = Text1.Text();
             place.result = Combo1.Text();
@@ -44,4 +53,4 @@ std::optional<history::Place> PopulationWindow::PageShown() {
     return shown_;
 }
 
-}  // namespace zemorix::app
+}  // namespace zemorix::special
