@@ -121,6 +121,19 @@ void Form7::Load() {
     ShowIndexState();
 }
 
+void Form7::Unload() {
+    SecondaryWindow::Unload();
+    terms_.clear();
+    groups_ = {};
+    rows_.clear();
+    details_.clear();
+    List1.Clear();
+    // Several megabytes at a real reference's size, held for a window opened now and then.
+    if (store::FullTextIndex* index = keeper_.Index()) {
+        index->ReleaseMemory();
+    }
+}
+
 void Form7::Search() {
     Find();
 }

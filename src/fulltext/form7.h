@@ -36,6 +36,8 @@ class Form7 : public shell::SecondaryWindow {
     Form7(forms::Desktop& desktop, shell::SharedStore& store);
 
     void Load() override;
+    // The results and the index's caches go with the window; the index stays checked.
+    void Unload() override;
     // The button "检索": the terms typed are searched (as they are while typing).
     void Search() override;
 

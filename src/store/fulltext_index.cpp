@@ -451,6 +451,11 @@ FullTextIndex::FullTextIndex(const std::string& indexPath, const std::string& da
 
 FullTextIndex::~FullTextIndex() = default;
 
+void FullTextIndex::ReleaseMemory() {
+    sqlite3_db_release_memory(index_.get());
+    source_.ReleaseMemory();
+}
+
 void FullTextIndex::LoadRecords() {
     StatementHandle count = PrepareOrThrow(index_.get(), "SELECT count(*) FROM ft_record");
     if (sqlite3_step(count.get()) == SQLITE_ROW) {

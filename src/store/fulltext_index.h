@@ -99,6 +99,9 @@ class FullTextIndex {
     // no longer in the databases.
     FullTextDetail Detail(const FullTextHit& hit, const std::vector<FullTextTerm>& terms);
     FullTextFigures Figures() const { return figures_; }
+    // Lets go of the caches that searching and showing hits built up; the records stay, so the
+    // next search needs no reload.
+    void ReleaseMemory();
     std::int64_t RecordCount() const { return static_cast<std::int64_t>(records_.size()); }
     // The kind and stored rowid of a record of the index.
     std::pair<RecordKind, std::int64_t> KeyOf(std::uint32_t record) const {

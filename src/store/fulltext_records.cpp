@@ -229,6 +229,13 @@ RecordSource::RecordSource(const std::string& dataFolder)
 
 RecordSource::~RecordSource() = default;
 
+void RecordSource::ReleaseMemory() {
+    drugIndex_.reset();
+    for (sqlite3* connection : {diseases_.get(), drugs_.get(), info_.get()}) {
+        sqlite3_db_release_memory(connection);
+    }
+}
+
 const RecordSource::Drugs& RecordSource::DrugIndex() {
     if (drugIndex_) {
         return *drugIndex_;

@@ -73,6 +73,10 @@ class RecordSource {
     // fingerprint.
     std::vector<std::pair<std::string, SourceFingerprint>> Fingerprints();
 
+    // Lets go of what reading built up: the drugs' keys (made again on the next read that needs
+    // them) and the connections' page caches.
+    void ReleaseMemory();
+
   private:
     struct Drugs;
     void Compose(RecordKind kind, sqlite3_stmt* row, SourceRecord& record);

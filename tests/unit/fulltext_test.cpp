@@ -264,5 +264,36 @@ TEST(FullTextWindow, AStaleIndexIsNotUsedAndIsRebuiltInTheCacheFolder) {
     fs::remove_all(root);
 }
 
+// Closing the window lets go of its results and the index's caches (the drugs' keys among them,
+// which the compatibility rows need); opening it again searches at once, without a new check,
+// and shows the same rows.
+TEST(FullTextWindow, ClosedAndOpenedAgainItFindsTheSameRowsWithoutANewCheck) {
+    testing::LoadedForm loaded(ZEMORIX_SAMPLE_DB_DIR);
+    app::Program& program = *loaded.program;
+    Form7& f = program.Form7();
+    auto rows = [&f] {
+        std::vector<std::string> shown;
+        for (int r = 0; r < f.List1.ListCount(); ++r) {
+            shown.push_back(f.List1.List(r));
+        }
+        return shown;
+    };
+    program.OpenFullTextSearch();
+    f.AwaitCheck();
+    f.Text2.SetText("双硫仑");
+    const std::vector<std::string> first = rows();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& row) {
+        return row.find("〖双硫仑〗") != std::string::npos;
+    }));
+
+    loaded.windows.CloseFront();
+    EXPECT_EQ(f.List1.ListCount(), 0);
+    program.OpenFullTextSearch();
+    // No AwaitCheck: the index checked before is used as it is.
+    f.Text2.SetText("双硫仑");
+    EXPECT_EQ(rows(), first);
+}
+
 }  // namespace
 }  // namespace zemorix::fulltext
