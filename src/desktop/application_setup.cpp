@@ -33,6 +33,16 @@ void QuietWebEngine() {
     }
 }
 
+// All the program's page views share one renderer process: each renderer of its own costs ~6 MB
+// of private memory, and the views are never busy at once (the look-up windows are modal).
+void ShareOneRenderer() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--renderer-process-limit")) {
+        flags.append(flags.isEmpty() ? "" : " ").append("--renderer-process-limit=1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+}
+
 }  // namespace
 
 void PrepareProcess() {
@@ -47,6 +57,7 @@ void PrepareProcess() {
     if (!qEnvironmentVariableIsSet(kWebEngineLogVariable)) {
         QuietWebEngine();
     }
+    ShareOneRenderer();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
