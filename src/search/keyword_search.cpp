@@ -140,10 +140,10 @@ void KeywordSearch::Text10_Change() {
     // list is then filled in the same order as before.
     const std::vector<DrugQuery> drugs = DrugQueries(key);
     const std::vector<Query> articles = ArticleQueries(key);
-    if (forms_.Large(f.Databases().DrugConnection, "q_medicine")) {
+    if (forms_.Large(f.Databases().DrugConnection, drugs.front().text)) {
         f.Query().RunAhead(f.Databases().DrugConnection, EngineTexts(drugs));
     }
-    if (forms_.Large(f.Databases().InfoConnection, "n_news")) {
+    if (forms_.Large(f.Databases().InfoConnection, articles.front().text)) {
         f.Query().RunAhead(f.Databases().InfoConnection, EngineTexts(articles));
     }
 

@@ -404,8 +404,9 @@ std::string QueryForms::PlainWhenSmall(const TableShape& shape, std::string_view
            " order by " + std::string(order);
 }
 
-bool QueryForms::Large(const DatabaseConnection& connection, std::string_view table) const {
-    return LargeForForms(Shape(connection, table).largestKey);
+bool QueryForms::Large(const DatabaseConnection& connection, std::string_view sql) const {
+    const std::optional<ListQuery> query = RecogniseListQuery(sql);
+    return query && LargeForForms(Shape(connection, query->table).largestKey);
 }
 
 std::string QueryForms::KeySorted(const DatabaseConnection& connection, std::string_view table,

@@ -76,9 +76,10 @@ class QueryForms {
     // The form in which the engine is given `sql`, a list's query text; "" when the text itself
     // is the form to run (a small table, a shape not recognised, no faster form).
     std::string Executed(const DatabaseConnection& connection, std::string_view sql) const;
-    // Whether the table is large enough for the forms (store/table_size.h): below that, a
-    // query takes less time than handing it to a thread of its own.
-    bool Large(const DatabaseConnection& connection, std::string_view table) const;
+    // Whether the table of a list's query text is large enough for the forms
+    // (store/table_size.h): below that, a query takes less time than handing it to a thread of
+    // its own. False for a text that is not a list's query.
+    bool Large(const DatabaseConnection& connection, std::string_view sql) const;
 
   private:
     std::string KeySorted(const DatabaseConnection& connection, std::string_view table,
