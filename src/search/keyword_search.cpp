@@ -1,12 +1,9 @@
 #include "search/keyword_search.h"
 
-#include "search/engine_forms.h"
 #include "search/search_text.h"
 #include "shell/form1.h"
 #include "shell/html_fragments.h"
 #include "shell/view_all_captions.h"
-#include "store/gram_candidates.h"
-#include "store/search_grams.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::search {
@@ -143,10 +140,10 @@ void KeywordSearch::Text10_Change() {
     // list is then filled in the same order as before.
     const std::vector<DrugQuery> drugs = DrugQueries(key);
     const std::vector<Query> articles = ArticleQueries(key);
-    if (forms_.Large(f.Databases().DrugConnection, "q_medicine")) {
+    if (forms_.Large(f.Databases().DrugConnection, drugs.front().text)) {
         f.Query().RunAhead(f.Databases().DrugConnection, EngineTexts(drugs));
     }
-    if (forms_.Large(f.Databases().InfoConnection, "n_news")) {
+    if (forms_.Large(f.Databases().InfoConnection, articles.front().text)) {
         f.Query().RunAhead(f.Databases().InfoConnection, EngineTexts(articles));
     }
 
@@ -162,39 +159,27 @@ void KeywordSearch::SearchDiseases(const std::string& key) {
     const std::string t = SqlValue(key);
     const std::string nameHas = "name like '%" + t + "%'";
     const std::string nameLacks = "name not like '%" + t + "%'";
-    const std::string keywordHas = "keyword like '%" + t + "%'";
     const std::string keywordLacks = "keyword not like '%" + t + "%'";
-    const std::string overviewHas = "overview like '%" + t + "%'";
-    // Where the pairs name exactly the rows that hold the key, they also say which keywords lack
-    // it: a disease's keywords lie behind its long texts, which the test would otherwise read.
-    const std::string keywordPairs = store::GramCandidates("d_disease", {"keyword"}, key);
-    const std::string keywordLacksByPairs =
-        keywordPairs.empty() ? keywordLacks
-                             : "keyword is not null and rowid not in (" + keywordPairs + ")";
     const std::string synonyms =
         "select * from (select * from (select "
         "d_disease_zh.name,d_disease_zh.py,d_disease_zh.keyword1,d_disease.keyword,"
         "d_disease.overview from d_disease_zh,d_disease where "
         "d_disease_zh.name=d_disease.name) where " +
         nameLacks + ")" + " where keyword1 like '%" + t + "%' order by name";
-    const Query queries[] = {
-        {"select * from d_disease where " + nameHas + " order by name",
-         forms_.Filtered(diseases, "d_disease", nameHas, "name", {"name"}, key, "")},
-        {"select * from (select * from d_disease where " + nameLacks + ") where " + keywordHas +
-             " order by name",
-         forms_.Filtered(diseases, "d_disease", nameLacks + " and " + keywordHas, "name",
-                         {"keyword"}, key, nameLacks)},
-        {"select * from (select * from d_disease where " + nameLacks + " and " + keywordLacks +
-             ") where " + overviewHas + " order by name",
-         forms_.Filtered(diseases, "d_disease",
-                         nameLacks + " and " + keywordLacks + " and " + overviewHas, "name",
-                         {"overview"}, key, nameLacks + " and " + keywordLacksByPairs)},
-        {synonyms, ""},  // a small table: read faster than looked up
+    const std::string texts[] = {
+        "select * from d_disease where " + nameHas + " order by name",
+        "select * from (select * from d_disease where " + nameLacks + ") where keyword like '%" +
+            t + "%' order by name",
+        "select * from (select * from d_disease where " + nameLacks + " and " + keywordLacks +
+            ") where overview like '%" + t + "%' order by name",
+        synonyms,
     };
+    std::vector<Query> queries;
+    for (const std::string& text : texts) {
+        queries.push_back({text, forms_.Executed(diseases, text)});
+    }
     for (const Query& query : queries) {
-        store::Recordset& rs = query.executed.empty()
-                                   ? f.Query().Run(diseases, query.text)
-                                   : f.Query().Run(diseases, query.text, query.executed);
+        store::Recordset& rs = f.Query().Run(diseases, query.text, query.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List2.AddItem(rs.Field("name"));
         }
@@ -226,19 +211,18 @@ std::vector<KeywordSearch::DrugQuery> KeywordSearch::DrugQueries(const std::stri
     const std::string nameLacks = "name not like '%" + t + "%'";
     const std::string keywordsOrOverviewHave =
         "disease_keywords like '%" + t + "%' or overview like '%" + t + "%'";
-    return {
-        {{"select * from q_medicine where " + nameHas + " order by name",
-          forms_.Filtered(drugs, "q_medicine", nameHas, "name", {"name"}, key, "")},
-         false},
-        {{"select * from q_medicine where " + brandHas + " order by name",
-          forms_.Filtered(drugs, "q_medicine", brandHas, "name", {"brand_name"}, key, "")},
-         true},
-        {{"select * from (select * from q_medicine where " + nameLacks + ") where " +
-              keywordsOrOverviewHave + " order by name",
-          forms_.Filtered(drugs, "q_medicine", nameLacks + " and (" + keywordsOrOverviewHave + ")",
-                          "name", {"disease_keywords", "overview"}, key, nameLacks)},
+    const std::pair<std::string, bool> texts[] = {
+        {"select * from q_medicine where " + nameHas + " order by name", false},
+        {"select * from q_medicine where " + brandHas + " order by name", true},
+        {"select * from (select * from q_medicine where " + nameLacks + ") where " +
+             keywordsOrOverviewHave + " order by name",
          false},
     };
+    std::vector<DrugQuery> queries;
+    for (const auto& [text, byBrand] : texts) {
+        queries.push_back({{text, forms_.Executed(drugs, text)}, byBrand});
+    }
+    return queries;
 }
 
 void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
@@ -287,30 +271,24 @@ void KeywordSearch::SearchDrugs(const std::vector<DrugQuery>& queries) {
 std::vector<KeywordSearch::Query> KeywordSearch::ArticleQueries(const std::string& key) const {
     const store::DatabaseConnection& articles = form_.Databases().InfoConnection;
     const std::string t = SqlValue(key);
-    const std::string titleHas = "news_title like '%" + t + "%'";
-    const std::string titleLacks = "news_title not like '%" + t + "%'";
-    const std::string otherHas =
-        "news_correlation like '%" + t + "%' or news_key like '%" + t + "%'";
-    // Without "order by" both read the table in rowid order, as the prefiltered forms do.
-    const bool pairs = articles.SearchGramsCurrent();
-    return {
-        {"select * from n_news where " + titleHas,
-         pairs ? store::InTableOrderPrefiltered("n_news", titleHas, {"news_title"}, key, "") : ""},
-        {"select * from (select *from n_news where news_title not like  '%" + t + "%') " +
-             "where " + otherHas,
-         pairs ? store::InTableOrderPrefiltered("n_news", titleLacks + " and (" + otherHas + ")",
-                                                {"news_correlation", "news_key"}, key, titleLacks)
-               : ""},
+    const std::string texts[] = {
+        "select * from n_news where news_title like '%" + t + "%'",
+        "select * from (select *from n_news where news_title not like  '%" + t + "%') " +
+            "where news_correlation like '%" + t + "%' or news_key like '%" + t + "%'",
     };
+    // Without "order by" both read the table in rowid order.
+    std::vector<Query> queries;
+    for (const std::string& text : texts) {
+        queries.push_back({text, forms_.Executed(articles, text)});
+    }
+    return queries;
 }
 
 void KeywordSearch::SearchArticles(const std::vector<Query>& queries) {
     shell::Form1& f = form_;
     const store::DatabaseConnection& articles = f.Databases().InfoConnection;
     for (const Query& query : queries) {
-        store::Recordset& rs = query.executed.empty()
-                                   ? f.Query().Run(articles, query.text)
-                                   : f.Query().Run(articles, query.text, query.executed);
+        store::Recordset& rs = f.Query().Run(articles, query.text, query.executed);
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List5.AddItem(rs.Field("news_title"));
         }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "search/engine_forms.h"
+#include "store/query_forms.h"
 
 namespace zemorix::shell {
 class Form1;
@@ -52,7 +52,7 @@ class KeywordSearch {
     void SearchArticles(const std::vector<Query>& queries);
 
     shell::Form1& form_;
-    QueryForms forms_;
+    store::QueryForms forms_;
 };
 
 }  // namespace zemorix::search

@@ -1,10 +1,10 @@
 #include "search/live_filter.h"
 
 #include "forms/key_codes.h"
-#include "search/engine_forms.h"
 #include "search/search_text.h"
 #include "shell/form1.h"
 #include "shell/shared_texts.h"
+#include "store/query_forms.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::search {
@@ -59,11 +59,10 @@ void LiveFilter::FillSuggestions(const std::string& text) {
     const std::string t = SqlValue(text);
 
     for (const char* column : {"name", "py"}) {
-        const std::string condition = std::string(column) + " like '" + t + "%'";
-        store::Recordset& rs = f.Query().Run(
-            f.Databases().DiseaseConnection,
-            "select * from d_disease where " + condition + " order by " + column,
-            forms_.KeySorted(f.Databases().DiseaseConnection, "d_disease", condition, column));
+        const store::DatabaseConnection& diseases = f.Databases().DiseaseConnection;
+        const std::string text = "select * from d_disease where " + std::string(column) +
+                                 " like '" + t + "%' order by " + column;
+        store::Recordset& rs = f.Query().Run(diseases, text, forms_.Executed(diseases, text));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             f.List1.AddItem(rs.Field("name"));
         }
@@ -80,14 +79,9 @@ void LiveFilter::FillSuggestions(const std::string& text) {
          {DrugQuery{"name", Shows::NameWithBrand}, DrugQuery{"brand_name", Shows::Brand},
           DrugQuery{"pinyin_short_name", Shows::NameWithBrand},
           DrugQuery{"brand_pinyin_short_name", Shows::BrandWhenPresent}}) {
-        const std::string condition = std::string(query.column) + " like '" + t + "%'";
-        // The brand columns have no index that keeps the rows' order (sorted by name, ties in
-        // table order); the character pairs name the few rows that can match.
-        const bool byBrand = query.shows != Shows::NameWithBrand;
-        store::Recordset& rs = f.Query().Run(
-            drugs, "select * from q_medicine where " + condition + " order by name",
-            byBrand ? forms_.Filtered(drugs, "q_medicine", condition, "name", {query.column}, text)
-                    : forms_.KeySorted(drugs, "q_medicine", condition, "name"));
+        const std::string text = "select * from q_medicine where " + std::string(query.column) +
+                                 " like '" + t + "%' order by name";
+        store::Recordset& rs = f.Query().Run(drugs, text, forms_.Executed(drugs, text));
         for (; !rs.EndOfSet(); rs.MoveNext()) {
             const std::string brand = rs.Field("brand_name");
             switch (query.shows) {

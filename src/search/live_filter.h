@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "search/engine_forms.h"
+#include "store/query_forms.h"
 
 namespace zemorix::shell {
 class Form1;
@@ -36,7 +36,7 @@ class LiveFilter {
     void FillAllArticles();
 
     shell::Form1& form_;
-    QueryForms forms_;
+    store::QueryForms forms_;
 };
 
 }  // namespace zemorix::search

@@ -31,6 +31,9 @@ Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sq
 
 Recordset& SharedQuery::Run(const DatabaseConnection& connection, std::string sql,
                             const std::string& executed) {
+    if (executed.empty()) {
+        return Run(connection, std::move(sql));
+    }
     Begin(connection, std::move(sql));
     if (formTrace_) {
         formTrace_(connection, SqlText, executed);

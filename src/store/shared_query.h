@@ -26,7 +26,7 @@ class SharedQuery {
     Recordset& Run(const DatabaseConnection& connection, std::string sql);
     // The same for a query that the engine is given in an equivalent form, which returns the
     // same rows in the same order faster: SqlText and the trace hold `sql`, the engine runs
-    // `executed`.
+    // `executed`. An empty `executed` (no other form, store/query_forms.h) runs `sql` itself.
     Recordset& Run(const DatabaseConnection& connection, std::string sql,
                    const std::string& executed);
 

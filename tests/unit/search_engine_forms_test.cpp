@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "compat/form2.h"
-#include "search/engine_forms.h"
 #include "store/gram_candidates.h"
+#include "store/query_forms.h"
 #include "store/rows_as_text.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
@@ -252,6 +252,99 @@ TEST(SearchGrams, CandidatesNeedEveryLiteralPart) {
     const std::string parts = store::GramCandidates("d_disease", {"keyword"}, "咳%痰嗽");
     EXPECT_NE(parts.find(">= '咳'"), std::string::npos) << parts;
     EXPECT_NE(parts.find("= '痰嗽'"), std::string::npos) << parts;
+}
+
+// The store finds a list's parts in its text alone: quotes, parentheses and keywords inside the
+// typed key must not move the parts, and any other shape gets no form (its text runs).
+TEST(ListQueries, AreRecognisedFromTheirTextAlone) {
+    struct Case {
+        const char* sql;
+        const char* table;
+        const char* within;
+        const char* condition;
+        const char* order;
+        std::vector<std::string> columns;
+        const char* key;
+        bool contains;
+    };
+    const Case cases[] = {
+        {"select * from d_disease where name like '%ab%' order by name",
+         "d_disease",
+         "",
+         "name like '%ab%'",
+         "name",
+         {"name"},
+         "ab",
+         true},
+        {"select * from q_medicine where brand_pinyin_short_name like 'zk%' order by name",
+         "q_medicine",
+         "",
+         "brand_pinyin_short_name like 'zk%'",
+         "name",
+         {"brand_pinyin_short_name"},
+         "zk",
+         false},
+        {"select * from (select * from q_medicine where name not like '%a''b%') where "
+         "disease_keywords like '%a''b%' or overview like '%a''b%' order by name",
+         "q_medicine",
+         "name not like '%a''b%'",
+         "disease_keywords like '%a''b%' or overview like '%a''b%'",
+         "name",
+         {"disease_keywords", "overview"},
+         "a'b",
+         true},
+        {"select * from (select * from d_disease where name not like '%a) where (x%') where "
+         "keyword like '%a) where (x%' order by name",
+         "d_disease",
+         "name not like '%a) where (x%'",
+         "keyword like '%a) where (x%'",
+         "name",
+         {"keyword"},
+         "a) where (x",
+         true},
+        {"select * from (select *from n_news where news_title not like  '%k%') where "
+         "news_correlation like '%k%' or news_key like '%k%'",
+         "n_news",
+         "news_title not like  '%k%'",
+         "news_correlation like '%k%' or news_key like '%k%'",
+         "",
+         {"news_correlation", "news_key"},
+         "k",
+         true},
+        {"select * from d_disease where py like '%%' order by py",
+         "d_disease",
+         "",
+         "py like '%%'",
+         "py",
+         {"py"},
+         "",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::optional<store::ListQuery> query = store::RecogniseListQuery(c.sql);
+        ASSERT_TRUE(query.has_value());
+        EXPECT_EQ(query->table, c.table);
+        EXPECT_EQ(query->within, c.within);
+        EXPECT_EQ(query->condition, c.condition);
+        EXPECT_EQ(query->order, c.order);
+        EXPECT_EQ(query->columns, c.columns);
+        EXPECT_EQ(query->key, c.key);
+        EXPECT_EQ(query->contains, c.contains);
+    }
+    for (const char* other : {
+             "select * from (select * from (select d_disease_zh.name from d_disease_zh) where "
+             "name not like '%a%') where keyword1 like '%a%' order by name",
+             "select * from d_disease where name like '%a%' or py like '%b%' order by name",
+             "select * from d_disease where name like 'a' order by name",
+             "select * from d_disease where name like '%a%' order by name limit 1",
+             "select name from d_disease where name like '%a%'",
+             "select * from d_disease where name like '%a order by name",
+             "select * from d_disease where name = 'a%'",
+         }) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(store::RecogniseListQuery(other).has_value());
+    }
 }
 
 }  // namespace
