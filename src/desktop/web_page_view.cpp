@@ -22,6 +22,31 @@
 #include "shell/page_bound.h"
 
 namespace zemorix::desktop {
+
+namespace {
+
+// The renderers the program ended itself, the last few: views share one renderer, and each
+// learns of the end on its own.
+std::vector<qint64>& RenderersEndedByProgram() {
+    static std::vector<qint64> ended;
+    return ended;
+}
+
+void NoteEndedByProgram(qint64 pid) {
+    constexpr size_t kKept = 8;
+    auto& ended = RenderersEndedByProgram();
+    if (ended.size() == kKept) {
+        ended.erase(ended.begin());
+    }
+    ended.push_back(pid);
+}
+
+bool EndedByProgram(qint64 pid) {
+    const auto& ended = RenderersEndedByProgram();
+    return pid > 0 && std::find(ended.begin(), ended.end(), pid) != ended.end();
+}
+
+}  // namespace
 namespace {
 
 // The steps of the zoom, as browsers offer them.
@@ -200,6 +225,7 @@ void WebPageView::Restart(const QString& script) {
     const qint64 pid = page_->renderProcessPid();
     restarting_ = true;
     if (pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+        NoteEndedByProgram(pid);
         return;  // the blank page loads again once the engine knows the renderer ended
     }
     OnRendererEnded();
@@ -216,7 +242,9 @@ void WebPageView::OnRendererEnded() {
         pendingScripts_.assign(1, queued_ ? *queued_ : shown_);
         queued_.reset();
     }
-    const bool asked = restarting_;
+    // A renderer shared with another view that ended it (a page not laid out in time) was
+    // ended on purpose here too: it does not count towards giving up.
+    const bool asked = restarting_ || EndedByProgram(rendererPid_);
     restarting_ = false;
     if (!blankStarted_ || gaveUp_) {
         return;
@@ -354,6 +382,9 @@ void WebPageView::SetLinkOpener(ContainedPage::LinkOpener opener) {
 }
 
 void WebPageView::OnLoadFinished() {
+    if (const qint64 pid = page_->renderProcessPid(); pid > 0) {
+        rendererPid_ = pid;
+    }
     // The engine sets its own zoom on a load; the view's is the one that counts.
     setZoomFactor(zoom_);
     // Only the blank page is ever navigated to; later writes do not navigate.

@@ -139,6 +139,9 @@ class WebPageView : public QWebEngineView {
     QTimer watchdog_;
     int layoutBoundMs_ = 4000;
     bool restarting_ = false;
+    // The renderer the page was loaded in (kept: the engine forgets it before it reports the
+    // end).
+    qint64 rendererPid_ = 0;
     bool blankAnnounced_ = false;
     // When the renderer ended unasked, on `life_`'s clock, the last few.
     QElapsedTimer life_;

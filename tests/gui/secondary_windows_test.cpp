@@ -131,6 +131,40 @@ TEST_F(SecondaryWindowsTest, AViewMadeAheadOpensAsANewOneAndIsMadeAnewAfterClosi
     }
 }
 
+// All views share one renderer: a page the main window gives up (ending the renderer on
+// purpose) ends it for the views made ahead too, which is no reason for them to give it up.
+TEST_F(SecondaryWindowsTest, PagesGivenUpInTheMainWindowLeaveTheViewsMadeAheadWorking) {
+    compat::Form2& form2 = session_->Program().Form2();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            WindowView* view = ReadyView(form2);
+            return view != nullptr && view->WebBrowser()->BlankLoaded();
+        },
+        kPatienceMs));
+    QPointer<WindowView> ready = ReadyView(form2);
+    Page().SetLayoutBound(1);
+    for (int page = 0; page < WebPageView::kMostRendererEnds; ++page) {
+        const qint64 renderer = Page().page()->renderProcessPid();
+        Form().ShowHtmlPage(Form().WebBrowser1,
+                            "<p>来不及显示的页 " + std::to_string(page) + "</p>");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Page().page()->renderProcessPid() != renderer && Page().BlankLoaded(); },
+            kPatienceMs))
+            << "page " << page;
+    }
+    Page().SetLayoutBound(4000);
+    ASSERT_FALSE(ready.isNull());
+    EXPECT_FALSE(ready->WebBrowser()->GaveUpRenderer());
+    Open(Form().Label5, [&](WindowView& dialog) {
+        EXPECT_EQ(&dialog, ready.data());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form2.Focus() == &form2.Text2; }, kPatienceMs));
+        Commit(dialog.WidgetOf(form2.Text2), "华法林");
+        Commit(dialog.WidgetOf(form2.Text3), "阿司匹林");
+        QTest::mouseClick(dialog.WidgetOf(form2.Label11), Qt::LeftButton);
+        EXPECT_TRUE(PageShowsIn(*dialog.WebBrowser(), "阿司匹林抑制血小板功能"));
+    });
+}
+
 TEST_F(SecondaryWindowsTest, ClosingTheMainWindowClosesTheOpenWindow) {
     forms::Window* opened = nullptr;
     QPointer<WindowView> dialogView;
