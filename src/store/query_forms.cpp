@@ -436,8 +436,10 @@ std::string QueryForms::Filtered(const DatabaseConnection& connection, std::stri
     }
     // A key of a character or two names many rows: walking the names' index in order reads
     // none of them and sorts nothing (a longer key's few rows are found faster by their keys).
-    const std::string_view walked =
-        sortKey == "name" && GramCandidatesExact(key) ? shape.nameIndex : "";
+    // A view of the shape's own string (a string and "" would make a temporary string).
+    const std::string_view walked = sortKey == "name" && GramCandidatesExact(key)
+                                        ? std::string_view(shape.nameIndex)
+                                        : std::string_view();
     return connection.SearchGramsCurrent() ? Prefiltered(table, condition, sortKey, columns, key,
                                                          narrow, withoutContains, walked)
                                            : store::KeySorted(table, condition, sortKey, narrow);
