@@ -70,6 +70,18 @@ std::uint32_t GetVarint(const unsigned char*& at) {
     return value;
 }
 
+// Calls `visit(record, count)` for each entry of a pair's record list: the record as a step
+// from the one before, then how often the pair stands in it.
+template <typename Visit>
+void ForEachRecord(const unsigned char* at, const unsigned char* end, Visit visit) {
+    std::uint32_t record = 0;
+    while (at < end) {
+        record += GetVarint(at);
+        const std::uint32_t count = GetVarint(at);
+        visit(record, count);
+    }
+}
+
 void Exec(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         ThrowEngineError(db, sql);
@@ -536,20 +548,17 @@ PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
     ForEachList(
         exact, range, constraint,
         [&](const unsigned char* at, const unsigned char* end, const unsigned char* places) {
-            std::uint32_t record = 0;
-            while (at < end) {
-                record += GetVarint(at);
-                const std::uint32_t count = GetVarint(at);
-                std::uint32_t place = 0;
+            ForEachRecord(at, end, [&](std::uint32_t record, std::uint32_t count) {
                 if (within != nullptr &&
                     !std::binary_search(within->begin(), within->end(), record)) {
                     SkipVarints(places, count);
-                    continue;
+                    return;
                 }
                 if (one) {
                     list.records.push_back(record);
                     list.starts.push_back(static_cast<std::uint32_t>(list.places.size()));
                 }
+                std::uint32_t place = 0;
                 for (std::uint32_t k = 0; k < count; ++k) {
                     place += GetVarint(places);
                     if (place < constraint.offset) {
@@ -561,7 +570,7 @@ PlaceList Decode(sqlite3_stmt* exact, sqlite3_stmt* range, const Constraint& con
                         all.emplace_back(record, place - constraint.offset);
                     }
                 }
-            }
+            });
         });
     if (!one) {
         std::sort(all.begin(), all.end());
@@ -595,13 +604,10 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
         // Two characters: the pair's own counts.
         ForEachList(exact_.get(), range_.get(), constraints.front(),
                     [&](const unsigned char* at, const unsigned char* end, const unsigned char*) {
-                        std::uint32_t record = 0;
-                        while (at < end) {
-                            record += GetVarint(at);
-                            const std::uint32_t count = GetVarint(at);
+                        ForEachRecord(at, end, [&](std::uint32_t record, std::uint32_t count) {
                             hits.records.push_back(record);
                             hits.counts.push_back(count);
-                        }
+                        });
                     });
         return hits;
     }
@@ -610,14 +616,11 @@ FullTextIndex::TermHits FullTextIndex::FindTerm(const FullTextTerm& term) {
         std::vector<std::uint32_t> counts(records_.size(), 0);
         ForEachList(exact_.get(), range_.get(), constraints.front(),
                     [&](const unsigned char* at, const unsigned char* end, const unsigned char*) {
-                        std::uint32_t record = 0;
-                        while (at < end) {
-                            record += GetVarint(at);
-                            const std::uint32_t count = GetVarint(at);
+                        ForEachRecord(at, end, [&](std::uint32_t record, std::uint32_t count) {
                             if (record < counts.size()) {
                                 counts[record] += count;
                             }
-                        }
+                        });
                     });
         for (size_t r = 0; r < counts.size(); ++r) {
             if (counts[r] > 0) {
