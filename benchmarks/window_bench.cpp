@@ -854,6 +854,7 @@ int main(int argc, char** argv) {
     };
 
     DesktopSession session(folder);
+    WebPageView::WaitWithTheEngineForTheFirstFrame();  // as zemorix's main()
     Results results;
     int64_t modelLoaded = 0;
     int64_t shown = 0;

@@ -10,6 +10,7 @@
 #include "desktop/desktop_session.h"
 #include "desktop/import_dialog.h"
 #include "desktop/root_refusal.h"
+#include "desktop/web_page_view.h"
 #include "store/data_folder.h"
 
 namespace {
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     const auto roots = zemorix::store::DataRoots::OfThisMachine(
         QCoreApplication::applicationDirPath().toStdString());
     zemorix::desktop::DesktopSession session(roots, &preferences);
+    // The window shows and takes typing first; its page follows once the engine has started.
+    zemorix::desktop::WebPageView::WaitWithTheEngineForTheFirstFrame();
     std::string failure;
     while (!session.Start([&failure](const std::string& message) { failure = message; })) {
         if (!session.FoundOriginalFiles()) {

@@ -6,7 +6,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPalette>
 #include <QQuickWidget>
+#include <QShowEvent>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -39,6 +41,12 @@ void NoteEndedByProgram(qint64 pid) {
         ended.erase(ended.begin());
     }
     ended.push_back(pid);
+}
+
+// Set for the next view made (the engine is one per process).
+bool& WaitingForFirstFrame() {
+    static bool waiting = false;
+    return waiting;
 }
 
 bool EndedByProgram(qint64 pid) {
@@ -91,12 +99,50 @@ void ContainSettings(QWebEngineSettings& settings) {
 }  // namespace
 
 WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
-    : QWebEngineView(parent), page_(new ContainedPage(this)) {
-    page_->setUrlRequestInterceptor(new LocalRequestGuard(imageFolder, page_));
-    setPage(page_);
+    : QWebEngineView(parent), imageFolder_(imageFolder) {
     // The engine's own menu would offer to navigate, save and inspect: a right click asks for
     // the window's menu instead (contextMenuEvent).
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    life_.start();
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, [this] {
+        // The notice itself is never given up: it would only be written again.
+        if (writing_ && shown_ != slowNotice_) {
+            slowNotice_ =
+                DocumentWriteScript(shell::SlowPageNotice(std::max(1, layoutBoundMs_ / 1000))) +
+                ReadingStyleScript();
+            Restart(queued_ ? *queued_ : slowNotice_);
+        }
+    });
+    if (!WaitingForFirstFrame()) {
+        StartEngine();
+        return;
+    }
+    WaitingForFirstFrame() = false;  // only the one view
+    // Blank, as the engine's view is before its first page, until the engine starts.
+    QPalette blank = palette();
+    blank.setColor(QPalette::Window, Qt::white);
+    setPalette(blank);
+    setAutoFillBackground(true);
+    // A window not painted soon (started minimised, hidden) does not keep its page waiting.
+    constexpr int kLongestWaitMs = 1000;
+    QTimer::singleShot(kLongestWaitMs, this, [this] { StartEngine(); });
+}
+
+void WebPageView::WaitWithTheEngineForTheFirstFrame() {
+    WaitingForFirstFrame() = true;
+}
+
+void WebPageView::StartEngine() {
+    if (page_ != nullptr) {
+        return;
+    }
+    page_ = new ContainedPage(this);
+    page_->setUrlRequestInterceptor(new LocalRequestGuard(imageFolder_, page_));
+    if (linkOpener_) {
+        page_->SetLinkOpener(std::move(linkOpener_));
+    }
+    setPage(page_);
     QWebEngineSettings* pageSettings = settings();
     ContainSettings(*pageSettings);
     // Pages without a font of their own show in the Song face the controls use. The engine
@@ -120,17 +166,15 @@ WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
     connect(page_, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
         emit Scrolled(static_cast<int>(std::lround(position.y() / std::max(zoom_, 0.01))));
     });
-    life_.start();
-    watchdog_.setSingleShot(true);
-    connect(&watchdog_, &QTimer::timeout, this, [this] {
-        // The notice itself is never given up: it would only be written again.
-        if (writing_ && shown_ != slowNotice_) {
-            slowNotice_ =
-                DocumentWriteScript(shell::SlowPageNotice(std::max(1, layoutBoundMs_ / 1000))) +
-                ReadingStyleScript();
-            Restart(queued_ ? *queued_ : slowNotice_);
-        }
-    });
+    setZoomFactor(zoom_);
+    if (isVisible()) {
+        // The engine learns that its view shows from the show event, which came before it.
+        QShowEvent shown;
+        QWebEngineView::showEvent(&shown);
+    }
+    if (blankStarted_) {
+        ReloadBlank();
+    }
 }
 
 void WebPageView::StartBlank() {
@@ -138,10 +182,9 @@ void WebPageView::StartBlank() {
         return;
     }
     blankStarted_ = true;
-    page_->ExpectBlank();
-    // An empty page that counts as a local file in the program folder, not about:blank: the
-    // engine refuses file URLs (the package-insert images beside the program) to about:blank.
-    setHtml(QString(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
+    if (page_ != nullptr) {
+        ReloadBlank();
+    }
 }
 
 void WebPageView::WritePage(const std::string& page) {
@@ -275,6 +318,8 @@ void WebPageView::OnRendererEnded() {
 
 void WebPageView::ReloadBlank() {
     page_->ExpectBlank();
+    // An empty page that counts as a local file in the program folder, not about:blank: the
+    // engine refuses file URLs (the package-insert images beside the program) to about:blank.
     setHtml(QString(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
 }
 
@@ -325,6 +370,7 @@ void WebPageView::RunProgramScript(const QString& script,
                                    const std::function<void(const QVariant&)>& done) {
     // A script of the program acts on the page written before it.
     ReleaseWrites();
+    StartEngine();
     page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
 }
 
@@ -371,13 +417,19 @@ void WebPageView::SetZoom(double zoom) {
     zoom = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
     const bool changed = std::abs(zoom - zoom_) > 1e-9;
     zoom_ = zoom;
-    setZoomFactor(zoom_);
+    if (page_ != nullptr) {
+        setZoomFactor(zoom_);  // else set when the engine starts
+    }
     if (changed) {
         emit ZoomChanged(zoom_);
     }
 }
 
 void WebPageView::SetLinkOpener(ContainedPage::LinkOpener opener) {
+    if (page_ == nullptr) {
+        linkOpener_ = std::move(opener);
+        return;
+    }
     page_->SetLinkOpener(std::move(opener));
 }
 
@@ -403,6 +455,58 @@ void WebPageView::OnLoadFinished() {
     if (!blankAnnounced_) {
         blankAnnounced_ = true;
         emit BlankPageLoaded();
+    }
+}
+
+// While the view waits with the engine it is a plain widget: the engine's view would make a
+// page of its own on the first event that needs one.
+bool WebPageView::event(QEvent* event) {
+    if (page_ != nullptr) {
+        return QWebEngineView::event(event);
+    }
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return QWidget::event(event);
+    }
+}
+
+void WebPageView::showEvent(QShowEvent* event) {
+    if (page_ != nullptr) {
+        QWebEngineView::showEvent(event);
+    } else {
+        QWidget::showEvent(event);
+    }
+}
+
+void WebPageView::hideEvent(QHideEvent* event) {
+    if (page_ != nullptr) {
+        QWebEngineView::hideEvent(event);
+    } else {
+        QWidget::hideEvent(event);
+    }
+}
+
+void WebPageView::closeEvent(QCloseEvent* event) {
+    if (page_ != nullptr) {
+        QWebEngineView::closeEvent(event);
+    } else {
+        QWidget::closeEvent(event);
+    }
+}
+
+void WebPageView::paintEvent(QPaintEvent* event) {
+    QWebEngineView::paintEvent(event);
+    if (page_ == nullptr && !startScheduled_) {
+        // The frame this paint belongs to reaches the screen before the next turn of the
+        // event loop: the engine starts after it.
+        startScheduled_ = true;
+        QTimer::singleShot(0, this, [this] { StartEngine(); });
     }
 }
 

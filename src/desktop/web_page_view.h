@@ -38,6 +38,15 @@ class WebPageView : public QWebEngineView {
     // `imageFolder`: the one folder whose files a page may show (the package-insert images).
     explicit WebPageView(const QString& imageFolder, QWidget* parent = nullptr);
 
+    // The next view made waits with the engine until its window's first frame is painted (or a
+    // moment has passed, or something needs its page): starting the engine takes longer than
+    // the rest of the window, which meanwhile shows and takes typing. The view shows blank
+    // until then, as before its blank page has loaded. For the program's main window.
+    static void WaitWithTheEngineForTheFirstFrame();
+    // Starts the engine's page of this view now if it waits (see above).
+    void StartEngine();
+    bool EngineStarted() const { return page_ != nullptr; }
+
     // Starts the one navigation, to the blank page.
     void StartBlank();
     bool BlankStarted() const { return blankStarted_; }
@@ -99,6 +108,11 @@ class WebPageView : public QWebEngineView {
     void MenuRequested(QPoint globalPosition);
 
   protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
@@ -121,7 +135,10 @@ class WebPageView : public QWebEngineView {
     void ReloadBlank();
     void GiveUpRenderer();
 
-    ContainedPage* page_;
+    QString imageFolder_;
+    ContainedPage* page_ = nullptr;  // none while the view waits for the first frame
+    ContainedPage::LinkOpener linkOpener_;
+    bool startScheduled_ = false;
     bool blankStarted_ = false;
     bool blankLoaded_ = false;
     double zoom_ = 1.0;

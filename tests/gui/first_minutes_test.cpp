@@ -8,7 +8,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "desktop/row_list.h"
 #include "modal_dialog.h"
@@ -281,6 +286,54 @@ TEST_F(FirstMinutesTest, ThePrescriptionCheckTakesTheDrugNotTheLetters) {
             EXPECT_EQ(note->text(), QStringLiteral("未找到该药品，请从列表中选择"));
         },
         kPatienceMs));
+}
+
+// The window's first frame comes before the engine starts; a search typed into that frame is
+// not lost: its page shows once the blank page has loaded.
+class EngineAfterFirstFrameTest : public SessionTest {
+  protected:
+    // Runs `step` once, in the turn of the event loop after `widget`'s first paint.
+    class AfterFirstPaint : public QObject {
+      public:
+        AfterFirstPaint(QWidget& widget, std::function<void()> step) : step_(std::move(step)) {
+            widget.installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && step_) {
+                QTimer::singleShot(0, this, std::exchange(step_, {}));
+                watched->removeEventFilter(this);
+            }
+            return false;
+        }
+        bool Done() const { return !step_; }
+
+      private:
+        std::function<void()> step_;
+    };
+};
+
+TEST_F(EngineAfterFirstFrameTest, TheFirstFrameTakesASearchBeforeTheEngineStarts) {
+    WebPageView::WaitWithTheEngineForTheFirstFrame();
+    StartHidden();
+    ASSERT_FALSE(Page().EngineStarted());
+    auto& entry = WidgetOf<QLineEdit>(Form().Text1);
+    std::optional<bool> engineWhenTyped;
+    AfterFirstPaint typing(Page(), [&] {
+        engineWhenTyped = Page().EngineStarted();
+        entry.setFocus();
+        Commit(&entry, QStringLiteral("头痛"));
+        QTest::keyClick(&entry, Qt::Key_Return);
+    });
+    session_->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineWhenTyped.has_value(); }, kPatienceMs));
+    EXPECT_FALSE(*engineWhenTyped);
+    EXPECT_EQ(Form().Text10.Text(), "头痛");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Page().BlankLoaded(); }, kPatienceMs));
+    EXPECT_TRUE(Page().EngineStarted());
+    EXPECT_TRUE(PageShowsIn(Page(), QStringLiteral("头痛")));
+    // Only the next view made waits.
+    WebPageView later(ProgramFolder());
+    EXPECT_TRUE(later.EngineStarted());
 }
 
 }  // namespace
