@@ -53,6 +53,7 @@
 
 #include "compat/form2.h"
 #include "desktop/application_setup.h"
+#include "desktop/composition.h"
 #include "desktop/desktop_session.h"
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
@@ -854,7 +855,9 @@ int main(int argc, char** argv) {
     };
 
     DesktopSession session(folder);
-    WebPageView::WaitWithTheEngineForTheFirstFrame();  // as zemorix's main()
+    if (zemorix::desktop::ComposedInSoftware()) {  // as zemorix's main()
+        WebPageView::WaitWithTheEngineForTheFirstFrame();
+    }
     Results results;
     int64_t modelLoaded = 0;
     int64_t shown = 0;

@@ -76,4 +76,9 @@ void ChooseComposition() {
     }
 }
 
+bool ComposedInSoftware() {
+    // graphicsApi() tells the API of the hardware path even after the software backend was set.
+    return QQuickWindow::sceneGraphBackend() == QStringLiteral("software");
+}
+
 }  // namespace zemorix::desktop

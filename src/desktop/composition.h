@@ -28,4 +28,9 @@ Composition CompositionFor(std::string_view setting, std::string_view renderer);
 // user chose (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left as it is.
 void ChooseComposition();
 
+// Whether windows with a web view are composed in software (as ChooseComposition decided).
+// Only such a window may show before its web view has started: an OpenGL-composed window is
+// made again, with a flicker, when the engine's view joins it after it was shown.
+bool ComposedInSoftware();
+
 }  // namespace zemorix::desktop

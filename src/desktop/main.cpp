@@ -6,6 +6,7 @@
 
 #include "app/data_import.h"
 #include "desktop/application_setup.h"
+#include "desktop/composition.h"
 #include "desktop/desktop_preferences.h"
 #include "desktop/desktop_session.h"
 #include "desktop/import_dialog.h"
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
         QCoreApplication::applicationDirPath().toStdString());
     zemorix::desktop::DesktopSession session(roots, &preferences);
     // The window shows and takes typing first; its page follows once the engine has started.
-    zemorix::desktop::WebPageView::WaitWithTheEngineForTheFirstFrame();
+    if (zemorix::desktop::ComposedInSoftware()) {
+        zemorix::desktop::WebPageView::WaitWithTheEngineForTheFirstFrame();
+    }
     std::string failure;
     while (!session.Start([&failure](const std::string& message) { failure = message; })) {
         if (!session.FoundOriginalFiles()) {

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <utility>
 
 #include "desktop/local_request_guard.h"
 #include "desktop/page_script.h"
@@ -114,11 +115,10 @@ WebPageView::WebPageView(const QString& imageFolder, QWidget* parent)
             Restart(queued_ ? *queued_ : slowNotice_);
         }
     });
-    if (!WaitingForFirstFrame()) {
+    if (!std::exchange(WaitingForFirstFrame(), false)) {  // only the one view waits
         StartEngine();
         return;
     }
-    WaitingForFirstFrame() = false;  // only the one view
     // Blank, as the engine's view is before its first page, until the engine starts.
     QPalette blank = palette();
     blank.setColor(QPalette::Window, Qt::white);

@@ -41,7 +41,8 @@ class WebPageView : public QWebEngineView {
     // The next view made waits with the engine until its window's first frame is painted (or a
     // moment has passed, or something needs its page): starting the engine takes longer than
     // the rest of the window, which meanwhile shows and takes typing. The view shows blank
-    // until then, as before its blank page has loaded. For the program's main window.
+    // until then, as before its blank page has loaded. For the program's main window, when it
+    // is composed in software (see ComposedInSoftware).
     static void WaitWithTheEngineForTheFirstFrame();
     // Starts the engine's page of this view now if it waits (see above).
     void StartEngine();

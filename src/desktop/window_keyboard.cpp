@@ -102,10 +102,6 @@ void WindowKeyboard::Attach() {
     }
     Bind(app::command::kFocusSearch, [this] { FocusSearchEntry(); });
     if (view_.WebBrowser() != nullptr) {
-        findBar_ = new FindBar(&view_.Widget());
-        connect(findBar_, &FindBar::FindRequested, this,
-                [this](const QString& text, bool backward) { Find(text, backward); });
-        connect(findBar_, &FindBar::Closed, this, [this] { CloseFindBar(); });
         view_.WebBrowser()->installEventFilter(this);
         Bind(app::command::kFind, [this] { OpenFindBar(); });
         Bind(app::command::kFindNext, [this] { FindAgain(false); });
@@ -217,8 +213,16 @@ void WindowKeyboard::FocusSearchEntry() {
 }
 
 void WindowKeyboard::OpenFindBar() {
-    if (findBar_ == nullptr) {
+    if (view_.WebBrowser() == nullptr) {
         return;
+    }
+    if (findBar_ == nullptr) {
+        // Made when first asked for: its entry costs a few milliseconds that the window's
+        // first frame is better without.
+        findBar_ = new FindBar(&view_.Widget());
+        connect(findBar_, &FindBar::FindRequested, this,
+                [this](const QString& text, bool backward) { Find(text, backward); });
+        connect(findBar_, &FindBar::Closed, this, [this] { CloseFindBar(); });
     }
     PlaceFindBar();
     findBar_->Open();
@@ -239,10 +243,7 @@ void WindowKeyboard::PlaceFindBar() {
 }
 
 void WindowKeyboard::FindAgain(bool backward) {
-    if (findBar_ == nullptr) {
-        return;
-    }
-    if (findBar_->isHidden() || findBar_->Text().isEmpty()) {
+    if (findBar_ == nullptr || findBar_->isHidden() || findBar_->Text().isEmpty()) {
         OpenFindBar();
         return;
     }

@@ -54,7 +54,7 @@ class WindowKeyboard : public QObject {
     // The tool tip `text` of `control` with its access key named.
     QString ToolTipWithKey(const forms::Control& control, const QString& text) const;
 
-    FindBar* Bar() const { return findBar_; }
+    FindBar* Bar() const { return findBar_; }  // none until first opened
     void OpenFindBar();
     // The search entry takes the focus, its text selected.
     void FocusSearchEntry();

@@ -277,7 +277,7 @@ TEST_F(KeyboardWindowTest, CommandsNeverReachTheModelsKeyHandlers) {
           Command{Qt::Key_K, Qt::ControlModifier}}) {
         entry.setCursorPosition(0);
         Press(command.key, command.modifiers);
-        if (View().Keyboard().Bar()->isVisible()) {
+        if (View().Keyboard().Bar() != nullptr && View().Keyboard().Bar()->isVisible()) {
             Press(Qt::Key_Escape);
         }
         EXPECT_TRUE(keys.empty()) << command.key;
