@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <filesystem>
 
+#include "desktop/artwork.h"
 #include "desktop/composition.h"
 #include "desktop/memory_return.h"
 
@@ -65,6 +66,9 @@ void SetUpApplication(QApplication& application) {
     QCoreApplication::setOrganizationName(QStringLiteral("Zemorix"));
     QCoreApplication::setApplicationName(QStringLiteral("zemorix"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
+    // One icon for every window: an icon of a window's own, made with each look-up window,
+    // would leave its pictures in Qt's pixmap cache each time.
+    QApplication::setWindowIcon(WindowIcon());
     LoadQtTranslations(application);
     ChooseComposition();
 }

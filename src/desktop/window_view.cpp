@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "desktop/artwork.h"
 #include "desktop/control_kinds.h"
 #include "desktop/control_mirror.h"
 #include "desktop/row_list.h"
@@ -39,7 +38,6 @@ WindowView::WindowView(forms::Window& window, DeliveryBoundary& boundary, Window
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setWindowModality(Qt::ApplicationModal);
     }
-    setWindowIcon(WindowIcon());
     setMouseTracking(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
