@@ -34,12 +34,14 @@ void QuietWebEngine() {
     }
 }
 
-// All the program's page views share one renderer process: each renderer of its own costs ~6 MB
-// of private memory, and the views are never busy at once (the look-up windows are modal).
-void ShareOneRenderer() {
+// The program's page views share two renderer processes, not one each: each renderer of its
+// own costs ~6 MB of private memory, and the views are never busy at once (the look-up windows
+// are modal). Not one for all: sharing it with the look-up views made ahead, the main window's
+// page drew its last frame ~150 ms late after its box changed (entering the symptom module).
+void ShareRenderers() {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--renderer-process-limit")) {
-        flags.append(flags.isEmpty() ? "" : " ").append("--renderer-process-limit=1");
+        flags.append(flags.isEmpty() ? "" : " ").append("--renderer-process-limit=2");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
 }
@@ -58,7 +60,7 @@ void PrepareProcess() {
     if (!qEnvironmentVariableIsSet(kWebEngineLogVariable)) {
         QuietWebEngine();
     }
-    ShareOneRenderer();
+    ShareRenderers();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -13,8 +13,8 @@ inline constexpr const char* kDesktopEntryName = "zemorix";
 
 // What the process needs before QApplication exists: fontconfig pointed at the shipped file
 // (unless FONTCONFIG_FILE is set already), so that Qt and the web engine's helper processes
-// both find the Song face for "宋体"; the shared GL contexts the web engine wants; one renderer
-// process for all the page views; and the web engine's start-up log kept quiet unless
+// both find the Song face for "宋体"; the shared GL contexts the web engine wants; two renderer
+// processes for all the page views; and the web engine's start-up log kept quiet unless
 // kWebEngineLogVariable is set.
 void PrepareProcess();
 

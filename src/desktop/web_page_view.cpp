@@ -28,7 +28,7 @@ namespace zemorix::desktop {
 
 namespace {
 
-// The renderers the program ended itself, the last few: views share one renderer, and each
+// The renderers the program ended itself, the last few: views share renderers, and each
 // learns of the end on its own.
 std::vector<qint64>& RenderersEndedByProgram() {
     static std::vector<qint64> ended;

@@ -131,8 +131,8 @@ TEST_F(SecondaryWindowsTest, AViewMadeAheadOpensAsANewOneAndIsMadeAnewAfterClosi
     }
 }
 
-// All views share one renderer: a page the main window gives up (ending the renderer on
-// purpose) ends it for the views made ahead too, which is no reason for them to give it up.
+// Views share renderers: a page the main window gives up (ending its renderer on purpose) may
+// end it for views made ahead too, which is no reason for them to give it up.
 TEST_F(SecondaryWindowsTest, PagesGivenUpInTheMainWindowLeaveTheViewsMadeAheadWorking) {
     compat::Form2& form2 = session_->Program().Form2();
     ASSERT_TRUE(QTest::qWaitFor(
