@@ -44,15 +44,15 @@ void NoteEndedByProgram(qint64 pid) {
     ended.push_back(pid);
 }
 
+bool EndedByProgram(qint64 pid) {
+    const auto& ended = RenderersEndedByProgram();
+    return pid > 0 && std::find(ended.begin(), ended.end(), pid) != ended.end();
+}
+
 // Set for the next view made (the engine is one per process).
 bool& WaitingForFirstFrame() {
     static bool waiting = false;
     return waiting;
-}
-
-bool EndedByProgram(qint64 pid) {
-    const auto& ended = RenderersEndedByProgram();
-    return pid > 0 && std::find(ended.begin(), ended.end(), pid) != ended.end();
 }
 
 }  // namespace

@@ -305,7 +305,6 @@ class EngineAfterFirstFrameTest : public SessionTest {
             }
             return false;
         }
-        bool Done() const { return !step_; }
 
       private:
         std::function<void()> step_;
