@@ -317,12 +317,12 @@ int CheckSearchForms() {
     }
     std::vector<std::string> keys = SearchKeys(f);
     // One and two characters (the pairs then decide the contains-tests alone), in either case
-    // of an ASCII letter, as `like` folds them.
+    // of an ASCII letter, as `like` folds them; the broadest characters of the generated names.
     for (const std::string& name :
          Spread(Column(f, f.Databases().DiseaseConnection, "select name from d_disease"), 6)) {
         AddDistinct(keys, Prefix(name, 1));
     }
-    for (const char* key : {"a", "A", "C", "ml", "Mg", "%", "_", "性%", "炎_"}) {
+    for (const char* key : {"a", "A", "C", "ml", "Mg", "%", "_", "性", "炎", "性%", "炎_"}) {
         AddDistinct(keys, key);
     }
     for (const std::string& key : keys) {

@@ -185,7 +185,7 @@ jet_file() { printf '\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00' > "$1/
 no_data_tables() {
     sqlite3 "$1/ktrx02.dat" "drop table d_disease; drop table d_disease_zh; drop table clinic;
         drop table d_disease_category; drop table d_disease_category_relation;
-        drop table d_disease_medicine_relation; vacuum"
+        drop table d_disease_medicine_relation; drop table if exists disease_list; vacuum"
 }
 missing_column() {
     sqlite3 "$1/ktrx03.dat" "alter table q_manual rename column interaction to notes"

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "store/connection_string.h"
 #include "store/engine_failure.h"
 #include "store/page_overlay.h"
+#include "store/pair_membership.h"
 #include "store/pinyin_collation.h"
 #include "store/read_only_vfs.h"
 #include "store/store_error.h"
@@ -321,6 +323,11 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
         db_ = RebuildInMemory(db_.get(), path_);
         rebuiltInMemory_ = true;
     }
+    try {
+        RegisterPairMembership(db_.get());
+    } catch (const std::runtime_error& error) {
+        Fail(path_, error.what());
+    }
     // Pages are read through the file descriptor, never a memory map (a file cut short under a
     // map would end the program with a signal); the page cache is kept from query to query while
     // the file is unchanged (CacheKibibytes). Sorts and temporary results stay in memory: the
@@ -337,6 +344,11 @@ DatabaseConnection::DatabaseConnection(std::string name, const std::string& conn
 void DatabaseConnection::StartDerivedCheck() const {
     std::call_once(*derivedStarted_,
                    [this] { derivedCurrent_ = CheckDerivedTablesInBackground(path_); });
+}
+
+bool DatabaseConnection::ListCopyCurrent(std::string_view table) const {
+    const std::vector<std::string>& current = DerivedCurrent().listCopies;
+    return std::find(current.begin(), current.end(), table) != current.end();
 }
 
 const DerivedTablesCurrent& DatabaseConnection::DerivedCurrent() const {

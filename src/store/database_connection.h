@@ -73,6 +73,10 @@ class DatabaseConnection {
     // file holds now with this program's name comparison. Waits for the check as above.
     bool InitialListCurrent() const { return DerivedCurrent().initialList; }
 
+    // True when `table` has a copy of the lists' columns (store/list_copy.h) that mirrors its
+    // rows, columns and indexes now. Waits for the check as above.
+    bool ListCopyCurrent(std::string_view table) const;
+
   private:
     const DerivedTablesCurrent& DerivedCurrent() const;
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "store/initial_list.h"
+#include "store/list_copy.h"
 #include "store/read_only_vfs.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
@@ -20,6 +21,11 @@ std::shared_future<DerivedTablesCurrent> CheckDerivedTablesInBackground(const st
                               if (OpenReadOnly(path, db) == SQLITE_OK) {
                                   current.searchGrams = SearchGramsCurrent(db.get());
                                   current.initialList = InitialListCurrent(db.get());
+                                  for (const ListCopy& copy : ListCopies()) {
+                                      if (ListCopyCurrent(db.get(), copy)) {
+                                          current.listCopies.emplace_back(copy.source);
+                                      }
+                                  }
                               }
                           } catch (const std::exception&) {
                           }

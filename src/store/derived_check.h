@@ -2,13 +2,15 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 namespace zemorix::store {
 
 // Which derived tables of a database file still match the rows they were built from.
 struct DerivedTablesCurrent {
-    bool searchGrams = false;  // search_gram
-    bool initialList = false;  // initial_list
+    bool searchGrams = false;             // search_gram
+    bool initialList = false;             // initial_list
+    std::vector<std::string> listCopies;  // the current ones of store/list_copy.h, by source
 };
 
 // Works out DerivedTablesCurrent for the database file at `path` on a thread of its own, through

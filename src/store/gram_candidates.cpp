@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/pair_membership.h"
 #include "store/search_grams.h"
 #include "store/sql_quote.h"
 
@@ -70,6 +71,33 @@ std::string PartCandidates(const std::vector<int>& sources, const std::vector<st
     return sql;
 }
 
+// The pairs of an exact key on the columns of TABLE: its one pair, or the pairs its one
+// character begins.
+struct ExactPairs {
+    std::string sources;  // their numbers, joined by commas
+    std::string gram;
+    bool begins = false;
+};
+std::optional<ExactPairs> ExactPairsOf(std::string_view table,
+                                       const std::vector<std::string_view>& columns,
+                                       std::string_view key) {
+    if (!GramCandidatesExact(key) || columns.empty()) {
+        return std::nullopt;
+    }
+    ExactPairs exact;
+    for (std::string_view column : columns) {
+        const GramSource* source = FindGramSource(table, column);
+        if (source == nullptr) {
+            return std::nullopt;
+        }
+        exact.sources += (exact.sources.empty() ? "" : ",") + std::to_string(source->id);
+    }
+    const std::vector<std::string> characters = GramCharacters(key);
+    exact.begins = characters.size() == 1;
+    exact.gram = exact.begins ? characters[0] : characters[0] + characters[1];
+    return exact;
+}
+
 }  // namespace
 
 std::string GramCandidates(std::string_view table, const std::vector<std::string_view>& columns,
@@ -104,17 +132,47 @@ bool GramCandidatesExact(std::string_view key) {
     });
 }
 
+std::string PairMembership(std::string_view table, const std::vector<std::string_view>& columns,
+                           std::string_view key) {
+    const std::optional<ExactPairs> exact = ExactPairsOf(table, columns, key);
+    if (!exact) {
+        return {};
+    }
+    return std::string(kPairMembershipFunction) + "(rowid, '" + exact->sources + "', '" +
+           SqlValue(exact->gram) + "', " + (exact->begins ? "1" : "0") + ")";
+}
+
+std::string BoundedPairCount(std::string_view table, const std::vector<std::string_view>& columns,
+                             std::string_view key, long long bound) {
+    const std::optional<ExactPairs> exact = ExactPairsOf(table, columns, key);
+    if (!exact) {
+        return {};
+    }
+    const std::string gram = SqlValue(exact->gram);
+    return "select count(*) from (select 1 from " + std::string(kSearchGramTable) +
+           " where source in (" + exact->sources + ") and " +
+           (exact->begins ? "gram >= '" + gram + "' and gram <= '" + gram + "' || char(1114111)"
+                          : "gram = '" + gram + "'") +
+           " limit " + std::to_string(bound) + ")";
+}
+
 std::string CandidateCondition(std::string_view table, std::string_view condition,
                                const std::vector<std::string_view>& columns, std::string_view key,
-                               std::optional<std::string_view> withoutContains) {
-    const std::string candidates = GramCandidates(table, columns, key);
+                               std::optional<std::string_view> withoutContains,
+                               CandidateReach reach) {
+    const bool exact = GramCandidatesExact(key);
+    const std::string candidates = reach == CandidateReach::Scan && exact
+                                       ? PairMembership(table, columns, key)
+                                       : GramCandidates(table, columns, key);
     if (candidates.empty()) {
         return {};
     }
     const std::string_view tested =
-        withoutContains.has_value() && GramCandidatesExact(key) ? *withoutContains : condition;
-    return "rowid in (" + candidates + ")" +
-           (tested.empty() ? std::string() : " and (" + std::string(tested) + ")");
+        withoutContains.has_value() && exact ? *withoutContains : condition;
+    const std::string test = candidates.rfind(kPairMembershipFunction, 0) == 0
+                                 ? candidates
+                                 : "rowid in (" + candidates + ")";
+    return test + (tested.empty() ? std::string() : " and (" + std::string(tested) + ")");
 }
 
 std::string InTableOrderPrefiltered(std::string_view table, std::string_view condition,

@@ -20,14 +20,31 @@ std::string GramCandidates(std::string_view table, const std::vector<std::string
 // `like` folds them).
 bool GramCandidatesExact(std::string_view key);
 
+// For an exact key (GramCandidatesExact), the test that a row of TABLE is one of its candidates
+// on `columns`, as a call of zemorix_pairs (store/pair_membership.h) on its rowid: a set of bits
+// gathered once, not a tree of the candidates. Empty for another key or a column without pairs.
+std::string PairMembership(std::string_view table, const std::vector<std::string_view>& columns,
+                           std::string_view key);
+
+// For an exact key, a query of one number: how many pair entries name candidates of `key` on
+// `columns`, counted up to `bound` (the count stops there). Empty where PairMembership is.
+std::string BoundedPairCount(std::string_view table, const std::vector<std::string_view>& columns,
+                             std::string_view key, long long bound);
+
+// How a form reaches the rows of a search: by their keys, the candidates driving the look-ups,
+// or by reading the table or an index whole, each row tested.
+enum class CandidateReach { LookUp, Scan };
+
 // The condition of a search of TABLE over the candidates of `key`: "rowid in (CANDIDATES)" and
 // `condition`; where the candidates are exact and `withoutContains` is given, that instead (the
 // condition without its contains-tests of the key on `columns`, which the candidates then decide
-// alone, so that long texts are not read to test them; "" when nothing else is tested). Empty
+// alone, so that long texts are not read to test them; "" when nothing else is tested). Where
+// the rows are scanned and the key is exact, the candidates are tested by PairMembership. Empty
 // when the key gives no candidates.
 std::string CandidateCondition(std::string_view table, std::string_view condition,
                                const std::vector<std::string_view>& columns, std::string_view key,
-                               std::optional<std::string_view> withoutContains = std::nullopt);
+                               std::optional<std::string_view> withoutContains = std::nullopt,
+                               CandidateReach reach = CandidateReach::LookUp);
 
 // "select * from TABLE where CONDITION", of which one of `columns` must hold the literal parts
 // of `key`, as the same rows in the same order (the table's, by rowid) with the condition tested

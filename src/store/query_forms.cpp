@@ -2,24 +2,29 @@
 
 #include <algorithm>
 
+#include "store/ascii_case.h"
 #include "store/database_connection.h"
 #include "store/gram_candidates.h"
 #include "store/initial_list.h"
+#include "store/list_copy.h"
 #include "store/narrow_rows.h"
 #include "store/table_size.h"
 
 namespace zemorix::store {
 
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      const NarrowLists& narrow, std::string_view orderIndex) {
+                      const NarrowLists& narrow, std::string_view orderIndex,
+                      std::string_view readFrom) {
     // "limit -1" (no limit) keeps the inner order, which the engine would otherwise be free to
     // drop; "cross join" keeps the sorted keys as the outer loop.
     const std::string t(table);
     const std::string walked =
         orderIndex.empty() ? std::string() : " indexed by " + std::string(orderIndex);
-    const std::string keys = "(select rowid as zemorix_key" + narrow.inner + " from " + t + walked +
-                             " where " + std::string(condition) + " order by " +
-                             std::string(order) + " limit -1) as k";
+    const bool copied = !readFrom.empty() && !narrow.outer.empty();
+    const std::string keys = "(select rowid as zemorix_key" + narrow.inner + " from " +
+                             (copied ? std::string(readFrom) : t) + walked + " where " +
+                             std::string(condition) + " order by " + std::string(order) +
+                             " limit -1) as k";
     if (!narrow.outer.empty()) {
         return "select " + narrow.outer + " from " + keys;
     }
@@ -29,21 +34,26 @@ std::string KeySorted(std::string_view table, std::string_view condition, std::s
 std::string Prefiltered(std::string_view table, std::string_view condition, std::string_view order,
                         const std::vector<std::string_view>& columns, std::string_view key,
                         const NarrowLists& narrow, std::optional<std::string_view> withoutContains,
-                        std::string_view orderIndex) {
-    const std::string where = CandidateCondition(table, condition, columns, key, withoutContains);
-    return KeySorted(table, where.empty() ? condition : where, order, narrow, orderIndex);
+                        std::string_view orderIndex, std::string_view readFrom) {
+    // Walking an index reads every entry of it anyway: the candidates are tested, not looked up.
+    const std::string where =
+        CandidateCondition(table, condition, columns, key, withoutContains,
+                           orderIndex.empty() ? CandidateReach::LookUp : CandidateReach::Scan);
+    return KeySorted(table, where.empty() ? condition : where, order, narrow, orderIndex, readFrom);
 }
 
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
                            std::string_view key, const NarrowLists& narrow,
-                           std::optional<std::string_view> withoutContains) {
+                           std::optional<std::string_view> withoutContains, CandidateReach reach,
+                           std::string_view readFrom) {
     const std::string where =
-        CandidateCondition("q_medicine", condition, columns, key, withoutContains);
+        CandidateCondition("q_medicine", condition, columns, key, withoutContains, reach);
     if (where.empty() || narrow.outerByDrugNameRank.empty()) {
         return "";
     }
     return "select " + narrow.outerByDrugNameRank + " from (select rowid as zemorix_key" +
-           narrow.inner + " from q_medicine where " + where + " order by rowid limit -1) as k";
+           narrow.inner + " from " + (readFrom.empty() ? "q_medicine" : std::string(readFrom)) +
+           " where " + where + " order by rowid limit -1) as k";
 }
 
 namespace {
@@ -238,16 +248,60 @@ std::string WithinByPairs(const ListQuery& query) {
         if (std::find(read.begin(), read.end(), column) != read.end()) {
             continue;
         }
-        const std::string pairs = GramCandidates(query.table, {column}, query.key);
+        const std::string pairs = PairMembership(query.table, {column}, query.key);
         if (pairs.empty()) {
             continue;
         }
         within.append(query.within.substr(copied, t[i].begin - copied));
-        within += std::string(column) + " is not null and rowid not in (" + pairs + ")";
+        within += std::string(column) + " is not null and not " + pairs;
         copied = t[i + 3].end;
     }
     within.append(query.within.substr(copied));
     return within;
+}
+
+// The names and keywords of an SQL text, outside its quoted values and identifiers in double
+// quotes ("a.b" as one word).
+std::vector<std::string_view> Words(std::string_view sql) {
+    std::vector<std::string_view> words;
+    for (size_t i = 0; i < sql.size();) {
+        if (sql[i] == '\'' || sql[i] == '"') {
+            const size_t close = sql.find(sql[i], i + 1);
+            if (close == std::string_view::npos) {
+                break;
+            }
+            if (sql[i] == '"') {
+                words.push_back(sql.substr(i + 1, close - i - 1));
+            }
+            i = close + 1;  // a doubled quote starts the next value, read the same way
+        } else if (WordCharacter(sql[i])) {
+            size_t end = i;
+            while (end < sql.size() && WordCharacter(sql[end])) {
+                ++end;
+            }
+            words.push_back(sql.substr(i, end - i));
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
+// An order as the copy `readFrom` of TABLE sorts its keys: the drugs' rank key looks the rank up
+// by the copy's rowid, which is the drug's.
+std::string ReadFromCopy(std::string_view order, std::string_view table,
+                         std::string_view readFrom) {
+    std::string read(order);
+    if (readFrom.empty()) {
+        return read;
+    }
+    const std::string qualified = std::string(table) + ".rowid";
+    for (size_t at = read.find(qualified); at != std::string::npos;
+         at = read.find(qualified, at + readFrom.size())) {
+        read.replace(at, table.size(), readFrom);
+    }
+    return read;
 }
 
 }  // namespace
@@ -377,12 +431,52 @@ const QueryForms::TableShape& QueryForms::Shape(const DatabaseConnection& connec
     }
     const StatementCache::Lease whole =
         connection.Statements().Prepare("select * from " + std::string(table));
-    std::vector<std::string> columns;
     for (int i = 0; i < sqlite3_column_count(whole.get()); ++i) {
-        columns.emplace_back(sqlite3_column_name(whole.get(), i));
+        shape.columns.emplace_back(sqlite3_column_name(whole.get(), i));
     }
-    shape.narrow = NarrowSelectLists(table, columns, read);
+    shape.narrow = NarrowSelectLists(table, shape.columns, read);
     return shape;
+}
+
+std::string QueryForms::CopyToRead(const DatabaseConnection& connection, const TableShape& shape,
+                                   std::string_view table, std::string_view tested,
+                                   std::string_view order) {
+    const ListCopy* copy = FindListCopy(table);
+    if (copy == nullptr || shape.narrow.outer.empty() || !connection.ListCopyCurrent(table)) {
+        return "";
+    }
+    for (std::string_view text : {tested, order}) {
+        for (std::string_view word : Words(text)) {
+            const auto named = [word](std::string_view column) {
+                return EqualsIgnoringAsciiCase(word, column);
+            };
+            if (std::any_of(shape.columns.begin(), shape.columns.end(), named) &&
+                std::none_of(copy->columns.begin(), copy->columns.end(), named)) {
+                return "";
+            }
+        }
+    }
+    return std::string(copy->copy);
+}
+
+bool QueryForms::ManyCandidates(const DatabaseConnection& connection, const TableShape& shape,
+                                std::string_view table,
+                                const std::vector<std::string_view>& columns,
+                                std::string_view key) {
+    // Looking a row up by its key (1.5 µs at 100 ×, the candidates first sorted into a tree)
+    // costs several times what reading it in a scan of the table does (0.35 µs), and the pairs
+    // name a row several times: pair entries for half the table's rows make the scan the
+    // cheaper way (a broad character, "性" on the overviews).
+    const long long half = (shape.largestKey + 1) / 2;
+    const std::string count = BoundedPairCount(table, columns, key, half);
+    if (count.empty() || half <= 0) {
+        return false;
+    }
+    const StatementCache::Lease counted = connection.Statements().Prepare(count);
+    const bool many =
+        sqlite3_step(counted.get()) == SQLITE_ROW && sqlite3_column_int64(counted.get(), 0) >= half;
+    sqlite3_reset(counted.get());
+    return many;
 }
 
 std::string QueryForms::SortKey(const DatabaseConnection& connection, std::string_view table,
@@ -415,7 +509,10 @@ std::string QueryForms::KeySorted(const DatabaseConnection& connection, std::str
     if (std::string plain = PlainWhenSmall(shape, table, condition, order); !plain.empty()) {
         return plain;
     }
-    return store::KeySorted(table, condition, SortKey(connection, table, order), shape.narrow);
+    const std::string sortKey = SortKey(connection, table, order);
+    const std::string copy = CopyToRead(connection, shape, table, condition, sortKey);
+    return store::KeySorted(table, condition, ReadFromCopy(sortKey, table, copy), shape.narrow, {},
+                            copy);
 }
 
 std::string QueryForms::Filtered(const DatabaseConnection& connection, std::string_view table,
@@ -428,8 +525,18 @@ std::string QueryForms::Filtered(const DatabaseConnection& connection, std::stri
     }
     const std::string sortKey = SortKey(connection, table, order);
     const NarrowLists& narrow = shape.narrow;
+    // What the form tests of each row: where the pairs decide the contains-tests, only the rest.
+    const bool pairs =
+        connection.SearchGramsCurrent() && !GramCandidates(table, columns, key).empty();
+    const std::string_view tested =
+        pairs && withoutContains && GramCandidatesExact(key) ? *withoutContains : condition;
+    const std::string copy = CopyToRead(connection, shape, table, tested, sortKey);
     if (sortKey == kDrugNameRankKey && connection.SearchGramsCurrent()) {
-        if (std::string ranked = ByDrugNameRank(condition, columns, key, narrow, withoutContains);
+        const CandidateReach reach = ManyCandidates(connection, shape, table, columns, key)
+                                         ? CandidateReach::Scan
+                                         : CandidateReach::LookUp;
+        if (std::string ranked =
+                ByDrugNameRank(condition, columns, key, narrow, withoutContains, reach, copy);
             !ranked.empty()) {
             return ranked;
         }
@@ -440,9 +547,13 @@ std::string QueryForms::Filtered(const DatabaseConnection& connection, std::stri
     const std::string_view walked = sortKey == "name" && GramCandidatesExact(key)
                                         ? std::string_view(shape.nameIndex)
                                         : std::string_view();
-    return connection.SearchGramsCurrent() ? Prefiltered(table, condition, sortKey, columns, key,
-                                                         narrow, withoutContains, walked)
-                                           : store::KeySorted(table, condition, sortKey, narrow);
+    // A walk of the source's own index reads no row; the copy serves the other forms.
+    const std::string readFrom = walked.empty() ? copy : std::string();
+    const std::string readOrder = ReadFromCopy(sortKey, table, readFrom);
+    return connection.SearchGramsCurrent()
+               ? Prefiltered(table, condition, readOrder, columns, key, narrow, withoutContains,
+                             walked, readFrom)
+               : store::KeySorted(table, condition, readOrder, narrow, {}, readFrom);
 }
 
 }  // namespace zemorix::store

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/gram_candidates.h"
 #include "store/narrow_rows.h"
 
 // The forms in which the engine is given the lists' queries. Each returns the same rows, in the
@@ -28,8 +29,11 @@ class DatabaseConnection;
 // plain text. With `narrow` lists (store/narrow_rows.h), only those columns are read, carried
 // through the sort. `orderIndex`: an index of TABLE in ORDER's order (ties by key) that holds
 // every column read; the rows are then found in that order, neither read nor sorted.
+// `readFrom`: a copy of TABLE's read columns with its rowids (store/list_copy.h) in which the
+// keys are found and sorted instead, where CONDITION and ORDER test only those columns.
 std::string KeySorted(std::string_view table, std::string_view condition, std::string_view order,
-                      const NarrowLists& narrow = {}, std::string_view orderIndex = {});
+                      const NarrowLists& narrow = {}, std::string_view orderIndex = {},
+                      std::string_view readFrom = {});
 
 // A search "select * from TABLE where CONDITION order by ORDER" of which one of `columns` must
 // hold the literal parts of `key` ("like '%key%'", or "like 'key%'"): the rows that search_gram
@@ -40,16 +44,20 @@ std::string Prefiltered(std::string_view table, std::string_view condition, std:
                         const std::vector<std::string_view>& columns, std::string_view key,
                         const NarrowLists& narrow = {},
                         std::optional<std::string_view> withoutContains = std::nullopt,
-                        std::string_view orderIndex = {});
+                        std::string_view orderIndex = {}, std::string_view readFrom = {});
 
 // The drugs that search_gram names for `columns` and `key` and that CONDITION accepts, in table
 // order, given by the reader in the order of their names' ranks (ties in table order): the rows
 // of "select * from q_medicine where CONDITION order by name" for a text that scans the table,
 // without the engine looking each rank up and sorting whole rows. Empty without candidates or
 // without the narrow lists of q_medicine.
+// `reach`: Scan reads the table in order, each row tested by PairMembership (an exact key), in
+// place of looking the candidates up by key.
 std::string ByDrugNameRank(std::string_view condition, const std::vector<std::string_view>& columns,
                            std::string_view key, const NarrowLists& narrow,
-                           std::optional<std::string_view> withoutContains = std::nullopt);
+                           std::optional<std::string_view> withoutContains = std::nullopt,
+                           CandidateReach reach = CandidateReach::LookUp,
+                           std::string_view readFrom = {});
 
 // The parts of a list's query text, as RecogniseListQuery finds them in one of these shapes:
 //   select * from TABLE where CONDITION [order by ORDER]
@@ -96,12 +104,23 @@ class QueryForms {
         // An index on the name alone, in the column's own collation, that holds every column
         // the lists read (KeySorted's orderIndex); empty when there is none.
         std::string nameIndex;
+        std::vector<std::string> columns;  // as "select *" names them; for a narrow table only
     };
     const TableShape& Shape(const DatabaseConnection& connection, std::string_view table) const;
     // A small table's query (store/table_size.h) as "select * from TABLE where CONDITION order
     // by ORDER", the form the engine plans itself (the same rows as the composed text); else "".
     std::string PlainWhenSmall(const TableShape& shape, std::string_view table,
                                std::string_view condition, std::string_view order) const;
+    // Whether an exact key's pairs name about as many entries as the table has rows or more:
+    // the table is then read whole rather than row by row by key.
+    static bool ManyCandidates(const DatabaseConnection& connection, const TableShape& shape,
+                               std::string_view table, const std::vector<std::string_view>& columns,
+                               std::string_view key);
+    // The copy of TABLE's read columns to find the keys in, when it is current and `tested` and
+    // `order` name no other column of the table; else "".
+    static std::string CopyToRead(const DatabaseConnection& connection, const TableShape& shape,
+                                  std::string_view table, std::string_view tested,
+                                  std::string_view order);
     static std::string SortKey(const DatabaseConnection& connection, std::string_view table,
                                std::string_view order);
 

@@ -110,6 +110,7 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
 
     size_t compared = 0;
     size_t untouchedPairs = 0;
+    size_t copies = 0;
     f.Query().SetFormTrace([&](const DatabaseConnection& connection, const std::string& text,
                                const std::string& executed) {
         SCOPED_TRACE(text);
@@ -120,6 +121,11 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
         const bool usesPairs = executed.find("search_gram") != std::string::npos;
         EXPECT_FALSE(altered && usesPairs) << executed;
         EXPECT_FALSE(altered && executed.find("initial_list") != std::string::npos) << executed;
+        // Every alteration of the drugs touches the copied columns; the diseases' changed
+        // keyword does not, and their copy stays in use then.
+        const bool usesDrugCopy = executed.find("from drug_list") != std::string::npos;
+        EXPECT_FALSE(*alteration.drugSql && usesDrugCopy) << executed;
+        copies += usesDrugCopy || executed.find("from disease_list") != std::string::npos ? 1 : 0;
         // (The articles' database is never altered here.)
         untouchedPairs += usesPairs && connection.name() != "InfoConnection" ? 1 : 0;
         EXPECT_EQ(store::RowsAsText(connection.handle(), executed),
@@ -139,6 +145,7 @@ TEST_P(DerivedTables, AlteredRowsGiveEveryRowOfTheQueryTexts) {
     f.Query().SetFormTrace(nullptr);
     EXPECT_GT(compared, 0u);
     EXPECT_EQ(untouchedPairs > 0, !*alteration.diseaseSql || !*alteration.drugSql);
+    EXPECT_EQ(copies > 0, std::string(alteration.name) != "added");
 
     // The table itself gives the same output as the plain queries: the copy without it shows
     // byte for byte what the altered copy shows.
@@ -162,6 +169,51 @@ TEST(DerivedTablesOfAFreshBuild, AreUsedWhereTheyExist) {
     const auto databases = MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
     EXPECT_TRUE(databases->DiseaseConnection.SearchGramsCurrent());
     EXPECT_TRUE(databases->DrugConnection.SearchGramsCurrent());
+    EXPECT_TRUE(databases->DiseaseConnection.ListCopyCurrent("d_disease"));
+    EXPECT_TRUE(databases->DrugConnection.ListCopyCurrent("q_medicine"));
+    EXPECT_FALSE(databases->DrugConnection.ListCopyCurrent("d_disease"));
+}
+
+// The copies find their rows in the order their sources' indexes give; an index added to or
+// taken from a source, or a column declared anew, leaves the copy unused (the rows unchanged).
+TEST(ListCopies, AreNotUsedOnceTheirSourcesIndexesOrColumnsChange) {
+    const struct {
+        const char* name;
+        const char* diseaseSql;
+        const char* drugSql;
+    } kChanges[] = {
+        {"index-added", "create index d_disease_py_plain on d_disease (py)",
+         "create index q_medicine_brand on q_medicine (brand_name collate nocase)"},
+        {"index-dropped", "drop index d_disease_py_nocase",
+         "drop index q_medicine_pinyin_short_name_nocase"},
+        {"copy-redeclared",
+         "create table d2 as select * from disease_list; drop table disease_list; "
+         "alter table d2 rename to disease_list",
+         "create table d3 as select * from drug_list; drop table drug_list; "
+         "alter table d3 rename to drug_list"},
+    };
+    for (const auto& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        const fs::path altered =
+            AlteredSample(std::string("copies-") + change.name, change.diseaseSql, change.drugSql);
+        testing::LoadedForm loaded(altered.string());
+        shell::Form1& f = *loaded.form;
+        EXPECT_FALSE(f.Databases().DiseaseConnection.ListCopyCurrent("d_disease"));
+        EXPECT_FALSE(f.Databases().DrugConnection.ListCopyCurrent("q_medicine"));
+        f.Query().SetFormTrace([&](const DatabaseConnection& connection, const std::string& text,
+                                   const std::string& executed) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(executed.find("from disease_list"), std::string::npos) << executed;
+            EXPECT_EQ(executed.find("from drug_list"), std::string::npos) << executed;
+            EXPECT_EQ(store::RowsAsText(connection.handle(), executed),
+                      store::RowsAsText(connection.handle(), text));
+        });
+        for (const char* key : kKeys) {
+            f.Text1.SetText("");
+            f.Text1.SetText(key);
+        }
+        f.Query().SetFormTrace(nullptr);
+    }
 }
 
 TEST(DerivedTablesOfAFreshBuild, TheSampleCountsOfTheIssueHold) {

@@ -10,6 +10,7 @@
 
 #include "compat/form2.h"
 #include "store/gram_candidates.h"
+#include "store/pair_membership.h"
 #include "store/query_forms.h"
 #include "store/rows_as_text.h"
 #include "store/search_grams.h"
@@ -83,10 +84,18 @@ class EngineForms : public ::testing::TestWithParam<bool> {
     }
 };
 
+// Whether a form finds its rows by the character pairs: looked up from search_gram, or each row
+// tested by the pairs' bits.
+bool ByPairs(const std::string& executed) {
+    return executed.find("search_gram") != std::string::npos ||
+           executed.find(store::kPairMembershipFunction) != std::string::npos;
+}
+
 TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
     // Keys of one, two and more characters, Latin case, wildcards, a wildcard alone, a
     // full-width blank, keys found nowhere, and short keys that find names equal but for Latin
     // case (their order of ties).
+    size_t scannedDrugs = 0;
     for (const char* key : {"咳嗽", "咳", "止咳糖浆", "copd", "COPD急", "%", "咳%痰", "_咳", "片",
                             "止咳宁", "a", "无此词", "　咳", "咳嗽咳痰", "急性", "cO", "D"}) {
         SCOPED_TRACE(key);
@@ -100,18 +109,28 @@ TEST_P(EngineForms, SearchReturnsWhatItsTextsReturn) {
         ASSERT_EQ(queries.size(), withGrams && literal ? 8u : 6u);
         ExpectSameRows(queries);
         for (const RunQuery& query : queries) {
-            EXPECT_EQ(query.executed.find("search_gram") != std::string::npos, withGrams && literal)
-                << query.executed;
+            EXPECT_EQ(ByPairs(query.executed), withGrams && literal) << query.executed;
         }
         // A key of one or two characters without wildcards finds its diseases by walking the
-        // names' index in order; any other key by sorting what it found.
+        // names' index in order, each name tested by the pairs' bits; any other key by sorting
+        // what it found.
         const bool shortKey = store::GramCandidatesExact(key);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(queries[i].executed.find("indexed by") != std::string::npos,
                       withGrams && shortKey)
                 << queries[i].executed;
+            EXPECT_EQ(queries[i].executed.find(store::kPairMembershipFunction) != std::string::npos,
+                      withGrams && shortKey)
+                << queries[i].executed;
+        }
+        for (size_t i = 3; i < 6; ++i) {
+            scannedDrugs +=
+                queries[i].executed.find(" where zemorix_pairs") != std::string::npos ? 1 : 0;
         }
     }
+    // Some short key names most of the fixture's drugs: they are then read in one pass of the
+    // table, not looked up one by one.
+    EXPECT_EQ(scannedDrugs > 0, withGrams);
 }
 
 TEST_P(EngineForms, LongKeysStayWithinTheEnginesLimits) {
@@ -142,6 +161,16 @@ TEST_P(EngineForms, SuggestionsReturnWhatTheirTextsReturn) {
         const std::vector<RunQuery> queries = OtherForms(f, [&] { f.Text1.SetText(typed); });
         ASSERT_EQ(queries.size(), 6u);
         ExpectSameRows(queries);
+        // The names and initials are read from the copies of the lists' columns, not from the
+        // long rows.
+        for (const size_t i : {0, 1}) {
+            EXPECT_NE(queries[i].executed.find("from disease_list"), std::string::npos)
+                << queries[i].executed;
+        }
+        for (const size_t i : {2, 4}) {
+            EXPECT_NE(queries[i].executed.find("from drug_list"), std::string::npos)
+                << queries[i].executed;
+        }
     }
 }
 
@@ -252,6 +281,64 @@ TEST(SearchGrams, CandidatesNeedEveryLiteralPart) {
     const std::string parts = store::GramCandidates("d_disease", {"keyword"}, "咳%痰嗽");
     EXPECT_NE(parts.find(">= '咳'"), std::string::npos) << parts;
     EXPECT_NE(parts.find("= '痰嗽'"), std::string::npos) << parts;
+}
+
+// The pairs' bits name exactly the rows that the pairs name: a pair, the pairs a character
+// begins, several sources at once; a bad list of sources or a database without pairs is an error
+// of the statement, never a silent "no".
+TEST(SearchGrams, MembershipNamesTheRowsOfThePairs) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    store::SqliteHandle db(raw);
+    store::RegisterPairMembership(raw);
+    const auto failed = [raw](const std::string& sql) {
+        return store::RowsAsText(raw, sql).back().rfind("error: ", 0) == 0;
+    };
+    EXPECT_TRUE(failed("select zemorix_pairs(1, '1', '咳', 1)"));
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "create table search_gram (source integer, gram text, doc integer, "
+                           "primary key (source, gram, doc)) without rowid;"
+                           "insert into search_gram values (1, '咳嗽', 2), (1, '咳', 5), "
+                           "(2, '咳痰', 7), (1, '嗽痰', 3), (1, '咳嗽', 200), (2, '痰咳', 9), "
+                           "(1, '咳嗽', 9000000000), (1, '咳嗽', -4);"
+                           "create table t (x); with recursive n(x) as (select 1 union all "
+                           "select x + 1 from n where x < 300) insert into t select x from n;"
+                           "insert into t values (9000000000), (9000000001), (-4), (-5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    struct Case {
+        const char* sources;
+        const char* gram;
+        int begins;
+        const char* inSql;
+    };
+    const Case cases[] = {
+        {"1", "咳", 1, "source = 1 and gram >= '咳' and gram <= '咳' || char(1114111)"},
+        {"1,2", "咳", 1, "source in (1, 2) and gram >= '咳' and gram <= '咳' || char(1114111)"},
+        {"1", "咳嗽", 0, "source = 1 and gram = '咳嗽'"},
+        {"2", "咳嗽", 0, "source = 2 and gram = '咳嗽'"},
+        {"12", "咳", 1, "source = 12 and gram >= '咳' and gram <= '咳' || char(1114111)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sources) + " " + c.gram);
+        const std::string bits = "select x from t where zemorix_pairs(x, '" +
+                                 std::string(c.sources) + "', '" + c.gram + "', " +
+                                 std::to_string(c.begins) + ")";
+        const std::string in = "select x from t where x in (select doc from search_gram where " +
+                               std::string(c.inSql) + ")";
+        EXPECT_EQ(store::RowsAsText(raw, bits), store::RowsAsText(raw, in));
+    }
+    EXPECT_EQ(store::RowsAsText(raw,
+                                "select zemorix_pairs(200, '1', '咳', 1), "
+                                "zemorix_pairs(201, '1', '咳', 1), "
+                                "zemorix_pairs(-1, '1', '咳', 1)")
+                  .back(),
+              "1|0|0|");
+    for (const char* sources : {"", "1,", ",1", "1,,2", "1) or (1", "1 "}) {
+        EXPECT_TRUE(failed("select zemorix_pairs(1, '" + std::string(sources) + "', '咳', 1)"))
+            << sources;
+    }
 }
 
 // The store finds a list's parts in its text alone: quotes, parentheses and keywords inside the

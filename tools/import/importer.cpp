@@ -21,6 +21,7 @@
 #include "store/connection_string.h"
 #include "store/field_decoder.h"
 #include "store/initial_list.h"
+#include "store/list_copy.h"
 #include "store/medical_databases.h"
 #include "store/required_schema.h"
 #include "store/search_grams.h"
@@ -440,6 +441,7 @@ void RunJobs(std::vector<Job>& jobs, const std::optional<store::DecoderKey>& key
             target.Finish([&job, &summary](sqlite3* db) {
                 try {
                     store::WriteSearchGrams(db, job.database);
+                    store::WriteListCopies(db, job.database);
                     if (job.database == "ktrx03") {
                         store::WriteInitialList(db);
                     }

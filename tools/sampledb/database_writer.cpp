@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "store/initial_list.h"
+#include "store/list_copy.h"
 #include "store/pinyin_collation.h"
 #include "store/search_grams.h"
 #include "store/sqlite_handles.h"
@@ -142,6 +143,8 @@ void WriteFile(const fs::path& building, std::string_view database,
         // The search's character pairs name rows by rowid, which a VACUUM may renumber: last.
         Execute(db.get(), "BEGIN");
         store::WriteSearchGrams(db.get(), database);
+        // Before the initial list, whose fingerprints take the schema as it stands at its end.
+        store::WriteListCopies(db.get(), database);
         if (database == "ktrx03") {
             store::WriteInitialList(db.get());
         }
