@@ -15,6 +15,7 @@
 
 #include "bench_setup.h"
 #include "search_forms_check.h"
+#include "special/form3.h"
 #include "store/recordset.h"
 #include "store/rows_as_text.h"
 
@@ -330,6 +331,24 @@ int CheckSearchForms() {
         f.Label11.UserClick();
     }
     const size_t checks = RunCompatibilityChecks(program);
+    // The special-population window, every population, over the first characters of names
+    // spread over the drugs and the broad parts of names.
+    std::vector<std::string> drugTexts;
+    for (const std::string& name :
+         Spread(Column(f, f.Databases().DrugConnection, "select name from q_medicine"), 6)) {
+        AddDistinct(drugTexts, Prefix(name, 2));
+    }
+    for (const char* text : {"沙星", "普利", "胶囊", "%", "_"}) {
+        AddDistinct(drugTexts, text);
+    }
+    special::Form3& form3 = program.program().Form3();
+    for (int population = 0; population < 3; ++population) {
+        for (const std::string& text : drugTexts) {
+            form3.Text1.SetText(text);
+            form3.Combo1.SetListIndex(population);
+            form3.Search();
+        }
+    }
     // The drug list of every initial, and of none (the cleared slot lists every drug).
     f.Label3.UserClick();
     const int initials = f.Combo1.ListCount();
@@ -338,7 +357,8 @@ int CheckSearchForms() {
     }
     f.Query().SetFormTrace(nullptr);
     std::cout << prefixes.size() << " keystrokes, " << keys.size() << " searches, " << checks
-              << " compatibility checks and " << initials << " drug initials: " << compared
+              << " compatibility checks, " << drugTexts.size() * 3
+              << " special-population searches and " << initials << " drug initials: " << compared
               << " queries in another form, " << rows << " rows, " << differ
               << " with different rows\n";
     return differ;

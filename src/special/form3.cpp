@@ -3,6 +3,7 @@
 #include "forms/key_codes.h"
 #include "shell/html_fragments.h"
 #include "shell/shared_texts.h"
+#include "store/joined_copy.h"
 #include "store/sql_quote.h"
 
 namespace zemorix::special {
@@ -76,12 +77,15 @@ void Form3::Search() {
         if (choice != population.choice) {
             continue;
         }
-        store::Recordset& rs = Store().Query().Run(
-            Store().Databases().DrugConnection,
-            std::string("select * from (select q_medicine.name,q_medicine.brand_name,"
-                        "q_manual.gravida_use,q_manual.old_use,q_manual.children_use from "
-                        "q_medicine,q_manual where q_medicine.manual_id=q_manual.id)") +
-                "where name like'%" + name + "%'");
+        const store::DatabaseConnection& drugs = Store().Databases().DrugConnection;
+        const std::string text =
+            std::string(
+                "select * from (select q_medicine.name,q_medicine.brand_name,"
+                "q_manual.gravida_use,q_manual.old_use,q_manual.children_use from "
+                "q_medicine,q_manual where q_medicine.manual_id=q_manual.id)") +
+            "where name like'%" + name + "%'";
+        store::Recordset& rs =
+            Store().Query().Run(drugs, text, store::JoinedFromCopies(drugs, text));
         if (rs.RecordCount() != 0) {
             while (!rs.EndOfSet()) {
                 if (rs.IsPresent(population.column)) {

@@ -92,13 +92,19 @@ DerivedSource SourceOf(const ListCopy& copy) {
 
 const std::vector<ListCopy>& ListCopies() {
     // The diseases' names and pinyin codes (the suggestions; the search's name matches); the
-    // drugs' names, brands, their initials and ids (the suggestions, and the search's drug lists).
+    // drugs' names, brands, their initials and ids (the suggestions, and the search's drug lists);
+    // the package inserts' ids and their texts for children, old age and pregnancy (the
+    // special-population window, which joins them to the drugs' names).
     static const std::vector<ListCopy> copies = {
         {"d_disease", "disease_list", "ktrx02", {"name", "py"}},
         {"q_medicine",
          "drug_list",
          "ktrx03",
          {"id", "name", "brand_name", "pinyin_short_name", "brand_pinyin_short_name"}},
+        {"q_manual",
+         "manual_population",
+         "ktrx03",
+         {"id", "gravida_use", "children_use", "old_use"}},
     };
     return copies;
 }

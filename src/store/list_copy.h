@@ -8,18 +8,19 @@
 
 namespace zemorix::store {
 
-// The columns that the lists show and the suggestions test, copied out of the long rows. A
-// disease's or a drug's row holds kilobytes of text, so a list of a thousand names read from the
-// table reads a thousand pages spread over the whole file (from storage, once the system has
-// let them go); the copy holds the same values on a few dozen pages side by side.
+// The columns that the lists show and the suggestions test, and the few texts that a window
+// reads of a thousand rows at once, copied out of the long rows. A disease's or a drug's row
+// holds kilobytes of text, so a list of a thousand names read from the table reads a thousand
+// pages spread over the whole file (from storage, once the system has let them go); the copy
+// holds the same values on a few dozen pages side by side.
 //
 // A copy keeps its source's rowids (as its own) and the declared type and collation of every
 // column, and has the source's indexes on those columns: a query finds the same rows in the same
 // order in either, ties included. Like the other derived tables it records the fingerprints of
 // its source, and it is used only while it still mirrors the source's columns and indexes.
 struct ListCopy {
-    std::string_view source;  // "d_disease", "q_medicine"
-    std::string_view copy;    // "disease_list", "drug_list"
+    std::string_view source;  // "d_disease", "q_medicine", "q_manual"
+    std::string_view copy;    // "disease_list", "drug_list", "manual_population"
     std::string_view database;
     std::vector<std::string_view> columns;
 };

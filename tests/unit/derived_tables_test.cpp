@@ -9,13 +9,16 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drive/script_driver.h"
 #include "drug/initial_list_query.h"
+#include "special/form3.h"
 #include "store/database_connection.h"
 #include "store/derived_fingerprint.h"
 #include "store/initial_list.h"
+#include "store/joined_copy.h"
 #include "store/medical_databases.h"
 #include "store/pinyin_collation.h"
 #include "store/rows_as_text.h"
@@ -171,7 +174,79 @@ TEST(DerivedTablesOfAFreshBuild, AreUsedWhereTheyExist) {
     EXPECT_TRUE(databases->DrugConnection.SearchGramsCurrent());
     EXPECT_TRUE(databases->DiseaseConnection.ListCopyCurrent("d_disease"));
     EXPECT_TRUE(databases->DrugConnection.ListCopyCurrent("q_medicine"));
+    EXPECT_TRUE(databases->DrugConnection.ListCopyCurrent("q_manual"));
     EXPECT_FALSE(databases->DrugConnection.ListCopyCurrent("d_disease"));
+}
+
+// The special-population window reads the package inserts' population texts from their copy
+// while it is current, and gets the rows of its text in their order; a package insert changed
+// since leaves the copy unused.
+TEST(ListCopies, GiveTheSpecialPopulationWindowTheRowsOfItsText) {
+    const fs::path changed = AlteredSample(
+        "manual-changed", "",
+        "update q_manual set old_use = coalesce(old_use, '') || '改' where rowid = 1");
+    for (const auto& [folder, current] :
+         {std::pair(fs::path(ZEMORIX_SAMPLE_DB_DIR), true), std::pair(changed, false)}) {
+        SCOPED_TRACE(folder.string());
+        testing::LoadedForm loaded(folder.string());
+        shell::Form1& f = *loaded.form;
+        EXPECT_EQ(f.Databases().DrugConnection.ListCopyCurrent("q_manual"), current);
+        special::Form3& form3 = loaded.program->Form3();
+        f.Label6.Click();
+        ASSERT_TRUE(form3.Visible());
+        int copied = 0;
+        size_t rows = 0;
+        f.Query().SetFormTrace([&](const DatabaseConnection& connection, const std::string& text,
+                                   const std::string& executed) {
+            SCOPED_TRACE(text);
+            ++copied;
+            EXPECT_NE(executed.find(" from q_medicine,manual_population as q_manual where "),
+                      std::string::npos)
+                << executed;
+            const std::vector<std::string> given = store::RowsAsText(connection.handle(), executed);
+            EXPECT_EQ(given, store::RowsAsText(connection.handle(), text));
+            rows += given.size() - 1;  // after the line of column names
+        });
+        for (const char* population : {"儿童用药", "孕妇用药", "老人用药"}) {
+            for (const char* name : {"胶囊", "阿莫", "沙星", "'", "%", "_"}) {
+                form3.Combo1.SetText(population);
+                form3.Text1.SetText(name);
+                form3.Search();
+            }
+        }
+        f.Query().SetFormTrace(nullptr);
+        EXPECT_EQ(copied, current ? 18 : 0);
+        EXPECT_EQ(rows > 0, current);
+    }
+}
+
+// Only a join of two tables that names each column with its table, and reads no column of the
+// copied table that its copy lacks, is read from the copy.
+TEST(ListCopies, JoinsOfOtherShapesRunAsWritten) {
+    const auto databases = MedicalDatabases::OpenInFolder(ZEMORIX_SAMPLE_DB_DIR);
+    const DatabaseConnection& drugs = databases->DrugConnection;
+    const std::string tail =
+        " from q_medicine,q_manual where q_medicine.manual_id=q_manual.id)"
+        "where name like'%阿%'";
+    EXPECT_EQ(
+        JoinedFromCopies(drugs, "select * from (select q_medicine.name,q_manual.old_use" + tail),
+        "select * from (select q_medicine.name,q_manual.old_use from "
+        "q_medicine,manual_population as q_manual where "
+        "q_medicine.manual_id=q_manual.id)where name like'%阿%'");
+    for (const std::string& other : {
+             "select * from (select q_medicine.name,q_manual.interaction" + tail,
+             "select * from (select name,q_manual.old_use" + tail,
+             "select * from (select q_medicine.name,d.old_use" + tail,
+             "select name from (select q_medicine.name,q_manual.old_use" + tail,
+             std::string("select * from (select q_medicine.name,q_manual.old_use from "
+                         "q_medicine,q_manual where q_medicine.manual_id = q_manual.id)"),
+             std::string("select * from (select q_medicine.name,q_manual.old_use from "
+                         "q_medicine,q_manual,q_ccmi where q_medicine.manual_id=q_manual.id)"),
+             std::string("select * from (select q_medicine.name,q_manual.old_use from "
+                         "q_medicine,q_manual where q_medicine.manual_id=q_manual.id"),
+         }) {
+        EXPECT_EQ(JoinedFromCopies(drugs, other), "") << other;
+    }
 }
 
 // The copies find their rows in the order their sources' indexes give; an index added to or
