@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "store/sql_quote.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::store {
 namespace {
-
-std::string Quoted(std::string_view identifier) {
-    std::string quoted = "\"";
-    for (char c : identifier) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
 
 // The columns as recorded, with the index they were read through.
 std::string ColumnList(const DerivedSource& source) {
@@ -67,10 +60,11 @@ class Checksum {
 SourceFingerprint FingerprintOf(sqlite3* db, const DerivedSource& source) {
     std::string sql = "SELECT rowid";
     for (const std::string& column : source.columns) {
-        sql += ", " + Quoted(column);
+        sql += ", " + QuotedIdentifier(column);
     }
-    sql += " FROM " + Quoted(source.table) +
-           (source.index.empty() ? " ORDER BY rowid" : " INDEXED BY " + Quoted(source.index));
+    sql += " FROM " + QuotedIdentifier(source.table) +
+           (source.index.empty() ? " ORDER BY rowid"
+                                 : " INDEXED BY " + QuotedIdentifier(source.index));
     StatementHandle rows = PrepareOrThrow(db, sql);
     SourceFingerprint fingerprint;
     Checksum checksum;
@@ -160,8 +154,9 @@ bool FingerprintsMatch(sqlite3* db, std::string_view derived,
             // The two cheap figures first: most changes add or remove rows.
             SourceFingerprint wanted{sqlite3_column_int64(recorded.get(), 2),
                                      sqlite3_column_int64(recorded.get(), 3), text(4)};
-            StatementHandle cheap = PrepareOrThrow(
-                db, "SELECT count(*), coalesce(max(rowid), 0) FROM " + Quoted(source->table));
+            StatementHandle cheap =
+                PrepareOrThrow(db, "SELECT count(*), coalesce(max(rowid), 0) FROM " +
+                                       QuotedIdentifier(source->table));
             if (sqlite3_step(cheap.get()) != SQLITE_ROW ||
                 sqlite3_column_int64(cheap.get(), 0) != wanted.rowCount ||
                 sqlite3_column_int64(cheap.get(), 1) != wanted.maxRowid) {

@@ -5,18 +5,11 @@
 
 #include "store/ascii_case.h"
 #include "store/derived_fingerprint.h"
+#include "store/sql_quote.h"
 #include "store/sqlite_handles.h"
 
 namespace zemorix::store {
 namespace {
-
-std::string Quoted(std::string_view identifier) {
-    std::string quoted = "\"";
-    for (char c : identifier) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
 
 std::string Text(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -39,7 +32,7 @@ std::optional<std::string> Declared(sqlite3* db, std::string_view table, std::st
                                       nullptr, nullptr) != SQLITE_OK) {
         return std::nullopt;
     }
-    std::string declared = Quoted(column);
+    std::string declared = QuotedIdentifier(column);
     if (type != nullptr && *type != '\0') {
         declared += " " + std::string(type);
     }
@@ -53,14 +46,15 @@ std::optional<std::string> Declared(sqlite3* db, std::string_view table, std::st
 // "name COLLATE X ASC, …", sorted: what decides the order in which a query finds the rows.
 std::vector<std::string> IndexKeys(sqlite3* db, std::string_view table,
                                    const std::vector<std::string_view>& columns) {
-    StatementHandle indexes = PrepareOrThrow(
-        db, "select l.name from pragma_index_list(" + Quoted(table) + ") as l where l.partial = 0");
+    StatementHandle indexes =
+        PrepareOrThrow(db, "select l.name from pragma_index_list(" + QuotedIdentifier(table) +
+                               ") as l where l.partial = 0");
     std::vector<std::string> keys;
     while (sqlite3_step(indexes.get()) == SQLITE_ROW) {
         const std::string index = Text(indexes.get(), 0);
         StatementHandle parts =
             PrepareOrThrow(db, "select cid, name, coll, \"desc\" from pragma_index_xinfo(" +
-                                   Quoted(index) + ") where key = 1 order by seqno");
+                                   QuotedIdentifier(index) + ") where key = 1 order by seqno");
         std::string key;
         bool held = true;
         while (sqlite3_step(parts.get()) == SQLITE_ROW) {
@@ -72,7 +66,8 @@ std::vector<std::string> IndexKeys(sqlite3* db, std::string_view table,
                 held = false;  // an expression or a column not copied
                 break;
             }
-            key += (key.empty() ? "" : ", ") + Quoted(name) + " COLLATE " + Text(parts.get(), 2) +
+            key += (key.empty() ? "" : ", ") + QuotedIdentifier(name) + " COLLATE " +
+                   Text(parts.get(), 2) +
                    (sqlite3_column_int(parts.get(), 3) != 0 ? " DESC" : " ASC");
         }
         if (held && !key.empty()) {
@@ -133,20 +128,22 @@ void WriteListCopies(sqlite3* db, std::string_view database) {
                 break;
             }
             declared += ", " + *one;
-            listed += ", " + Quoted(column);
+            listed += ", " + QuotedIdentifier(column);
         }
         if (!complete) {
             continue;
         }
         // The rowid under a name of its own, so that it is the copy's rowid (kept by a VACUUM).
-        Execute(db, "CREATE TABLE " + Quoted(copy.copy) + " (copy_row INTEGER PRIMARY KEY" +
-                        declared + ")");
-        Execute(db, "INSERT INTO " + Quoted(copy.copy) + " (copy_row" + listed + ") SELECT rowid" +
-                        listed + " FROM " + Quoted(copy.source) + " ORDER BY rowid");
+        Execute(db, "CREATE TABLE " + QuotedIdentifier(copy.copy) +
+                        " (copy_row INTEGER PRIMARY KEY" + declared + ")");
+        Execute(db, "INSERT INTO " + QuotedIdentifier(copy.copy) + " (copy_row" + listed +
+                        ") SELECT rowid" + listed + " FROM " + QuotedIdentifier(copy.source) +
+                        " ORDER BY rowid");
         const std::vector<std::string> keys = IndexKeys(db, copy.source, copy.columns);
         for (size_t i = 0; i < keys.size(); ++i) {
-            Execute(db, "CREATE INDEX " + Quoted(std::string(copy.copy) + "_" + std::to_string(i)) +
-                            " ON " + Quoted(copy.copy) + " (" + keys[i] + ")");
+            Execute(db, "CREATE INDEX " +
+                            QuotedIdentifier(std::string(copy.copy) + "_" + std::to_string(i)) +
+                            " ON " + QuotedIdentifier(copy.copy) + " (" + keys[i] + ")");
         }
         RecordFingerprints(db, copy.copy, {SourceOf(copy)});
     }

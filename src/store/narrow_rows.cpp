@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/ascii_case.h"
+#include "store/sql_quote.h"
 
 namespace zemorix::store {
 
@@ -13,17 +14,6 @@ namespace {
 constexpr std::string_view kKeyPrefix = "zemorix_key ";
 constexpr std::string_view kRankedKeyPrefix = "zemorix_key_by_name_rank ";
 constexpr std::string_view kLaterPrefix = "zemorix_later ";
-
-std::string Quoted(std::string_view identifier) {
-    std::string quoted = "\"";
-    for (const char c : identifier) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
 
 bool HidesKey(std::string_view column) {
     return EqualsIgnoringAsciiCase(column, "rowid") || EqualsIgnoringAsciiCase(column, "oid") ||
@@ -38,23 +28,24 @@ NarrowLists NarrowSelectLists(std::string_view table, const std::vector<std::str
         return {};
     }
     NarrowLists lists;
-    lists.outer = "k.zemorix_key as " + Quoted(std::string(kKeyPrefix) + std::string(table));
+    lists.outer =
+        "k.zemorix_key as " + QuotedIdentifier(std::string(kKeyPrefix) + std::string(table));
     for (const std::string& column : columns) {
         const bool isRead = std::any_of(read.begin(), read.end(), [&](std::string_view r) {
             return EqualsIgnoringAsciiCase(r, column);
         });
         if (isRead) {
-            lists.inner += ", " + Quoted(column);
+            lists.inner += ", " + QuotedIdentifier(column);
         }
         lists.outer += ", ";
-        lists.outer += isRead ? "k." + Quoted(column) + " as " + Quoted(column)
-                              : "null as " + Quoted(std::string(kLaterPrefix) + column);
+        lists.outer += isRead ? "k." + QuotedIdentifier(column) + " as " + QuotedIdentifier(column)
+                              : "null as " + QuotedIdentifier(std::string(kLaterPrefix) + column);
     }
     if (table == "q_medicine") {
         const std::string key =
-            "k.zemorix_key as " + Quoted(std::string(kKeyPrefix) + "q_medicine");
+            "k.zemorix_key as " + QuotedIdentifier(std::string(kKeyPrefix) + "q_medicine");
         lists.outerByDrugNameRank = "k.zemorix_key as " +
-                                    Quoted(std::string(kRankedKeyPrefix) + "q_medicine") +
+                                    QuotedIdentifier(std::string(kRankedKeyPrefix) + "q_medicine") +
                                     lists.outer.substr(key.size());
     }
     return lists;
@@ -84,7 +75,8 @@ std::optional<NarrowLayout> ReadNarrowLayout(const std::vector<std::string>& res
 }
 
 std::string LaterColumnQuery(std::string_view table, std::string_view column) {
-    return "select " + Quoted(column) + " from " + Quoted(table) + " where rowid = ?1";
+    return "select " + QuotedIdentifier(column) + " from " + QuotedIdentifier(table) +
+           " where rowid = ?1";
 }
 
 }  // namespace zemorix::store

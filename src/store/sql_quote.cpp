@@ -52,6 +52,17 @@ std::string SqlValue(std::string_view value) {
     return out;
 }
 
+std::string QuotedIdentifier(std::string_view identifier) {
+    std::string quoted = "\"";
+    for (const char c : identifier) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
 ExactLike ExactLikeValue(std::string_view value) {
     if (value.find_first_of("%_") == std::string_view::npos) {
         return {SqlValue(value), ""};

@@ -15,6 +15,10 @@ std::string WithoutControlCharacters(std::string sql);
 // back unchanged.
 std::string SqlValue(std::string_view value);
 
+// A table's, column's or index's name as it may stand in a query text whatever it holds: in
+// double quotes, every " doubled.
+std::string QuotedIdentifier(std::string_view identifier);
+
 // A value for an exact look-up written with `like` (a key or a stored name, never a typed
 // search text): it must find only itself, so "%" and "_" in it are no wildcards. `text` goes
 // between the quotes and `escapeClause` right after the closing quote. A value without "%"
