@@ -48,10 +48,9 @@ std::string PartCandidates(const std::vector<int>& sources, const std::vector<st
         in += (in.empty() ? "" : ", ") + std::to_string(source);
     }
     const std::string from = "select doc from " + std::string(kSearchGramTable) + " where source " +
-                             (sources.size() == 1 ? "= " + in : "in (" + in + ")") + " and gram ";
+                             (sources.size() == 1 ? "= " + in : "in (" + in + ")") + " and ";
     if (part.size() == 1) {
-        const std::string first = SqlValue(part[0]);
-        return from + ">= '" + first + "' and gram <= '" + first + "' || char(1114111)";
+        return from + GramTest("'" + SqlValue(part[0]) + "'", true);
     }
     // Any of the pairs narrows the rows to a superset of the matches; a few, spread over the
     // part, narrow them enough and keep the query within the engine's limits for a long key.
@@ -66,7 +65,8 @@ std::string PartCandidates(const std::vector<int>& sources, const std::vector<st
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     std::string sql;
     for (const std::string& pair : pairs) {
-        sql += (sql.empty() ? "" : " intersect ") + from + "= '" + SqlValue(pair) + "'";
+        sql +=
+            (sql.empty() ? "" : " intersect ") + from + GramTest("'" + SqlValue(pair) + "'", false);
     }
     return sql;
 }
@@ -148,12 +148,10 @@ std::string BoundedPairCount(std::string_view table, const std::vector<std::stri
     if (!exact) {
         return {};
     }
-    const std::string gram = SqlValue(exact->gram);
     return "select count(*) from (select 1 from " + std::string(kSearchGramTable) +
            " where source in (" + exact->sources + ") and " +
-           (exact->begins ? "gram >= '" + gram + "' and gram <= '" + gram + "' || char(1114111)"
-                          : "gram = '" + gram + "'") +
-           " limit " + std::to_string(bound) + ")";
+           GramTest("'" + SqlValue(exact->gram) + "'", exact->begins) + " limit " +
+           std::to_string(bound) + ")";
 }
 
 std::string CandidateCondition(std::string_view table, std::string_view condition,
@@ -161,17 +159,15 @@ std::string CandidateCondition(std::string_view table, std::string_view conditio
                                std::optional<std::string_view> withoutContains,
                                CandidateReach reach) {
     const bool exact = GramCandidatesExact(key);
-    const std::string candidates = reach == CandidateReach::Scan && exact
-                                       ? PairMembership(table, columns, key)
-                                       : GramCandidates(table, columns, key);
+    const bool member = reach == CandidateReach::Scan && exact;
+    const std::string candidates =
+        member ? PairMembership(table, columns, key) : GramCandidates(table, columns, key);
     if (candidates.empty()) {
         return {};
     }
     const std::string_view tested =
         withoutContains.has_value() && exact ? *withoutContains : condition;
-    const std::string test = candidates.rfind(kPairMembershipFunction, 0) == 0
-                                 ? candidates
-                                 : "rowid in (" + candidates + ")";
+    const std::string test = member ? candidates : "rowid in (" + candidates + ")";
     return test + (tested.empty() ? std::string() : " and (" + std::string(tested) + ")");
 }
 

@@ -86,7 +86,7 @@ std::unique_ptr<PairRows> Gather(sqlite3* db, std::string_view sources, std::str
     rows->begins = begins;
     const std::string sql = "select doc from " + std::string(kSearchGramTable) +
                             " where source in (" + std::string(sources) + ") and " +
-                            (begins ? "gram >= ?1 and gram <= ?1 || char(1114111)" : "gram = ?1");
+                            GramTest("?1", begins);
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
         SQLITE_OK) {

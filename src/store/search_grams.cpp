@@ -63,6 +63,11 @@ const GramSource* FindGramSource(std::string_view table, std::string_view column
     return nullptr;
 }
 
+std::string GramTest(std::string_view value, bool begins) {
+    const std::string v(value);
+    return begins ? "gram >= " + v + " and gram <= " + v + " || char(1114111)" : "gram = " + v;
+}
+
 std::vector<std::string> GramCharacters(std::string_view text) {
     std::vector<std::string> characters;
     for (size_t at = 0; at < text.size();) {

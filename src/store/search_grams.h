@@ -31,6 +31,11 @@ const std::vector<GramSource>& SearchGramSources();
 // The source of table.column; nullptr when the column is not paired.
 const GramSource* FindGramSource(std::string_view table, std::string_view column);
 
+// The test of search_gram's `gram` column for `value` (an SQL expression: a quoted text or a
+// parameter): the pair itself, or with `begins` every pair that the one character begins (the
+// last character of a text begins one with the end mark).
+std::string GramTest(std::string_view value, bool begins);
+
 // The characters of a UTF-8 text, ASCII letters lower-cased, one string each.
 std::vector<std::string> GramCharacters(std::string_view text);
 // The distinct pairs of a text, sorted.
