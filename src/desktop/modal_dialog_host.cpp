@@ -3,12 +3,23 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
+#include <algorithm>
 
 #include "desktop/web_page_view.h"
 #include "desktop/window_view.h"
 
 namespace zemorix::desktop {
+namespace {
+
+bool MainWindowShows() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+        const auto* view = qobject_cast<WindowView*>(window);
+        return view != nullptr && view->Role() == WindowRole::Main && view->isVisible();
+    });
+}
+
+}  // namespace
 
 ModalDialogHost::ModalDialogHost(DeliveryBoundary& boundary) : boundary_(boundary) {}
 
@@ -33,30 +44,38 @@ void ModalDialogHost::KeepReady(forms::Window& window) {
 }
 
 void ModalDialogHost::DropReady() {
-    timers_ = std::make_unique<QObject>();
     ready_.clear();
     keptReady_.clear();
 }
 
-void ModalDialogHost::MakeReadyLater(forms::Window& window) {
-    // Not at once: the user's next action comes first, and the new view's page engine starts
-    // while the user reads.
-    constexpr int kReadyAgainMs = 1000;
-    QTimer::singleShot(kReadyAgainMs, timers_.get(), [this, &window] {
-        if (keptReady_.count(&window) != 0) {
-            KeepReady(window);
-        }
-    });
+std::unique_ptr<WindowView> ModalDialogHost::TakeReady(forms::Window& window) {
+    const auto found = ready_.find(&window);
+    if (found == ready_.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<WindowView> view = std::move(found->second);
+    ready_.erase(found);
+    // The zoom may have changed in another window since this view last showed.
+    view->TakeRememberedZoom();
+    return view;
+}
+
+void ModalDialogHost::PutAway(forms::Window& window, std::unique_ptr<WindowView> view) {
+    if (keptReady_.count(&window) == 0 || ready_.count(&window) != 0) {
+        return;
+    }
+    // Nothing of this opening's page is left for the next one to show, even for a frame.
+    if (WebPageView* page = view->WebBrowser()) {
+        page->Clear();
+    }
+    ready_[&window] = std::move(view);
 }
 
 void ModalDialogHost::ShowModal(forms::Window& window, std::function<void()> whenClosed) {
     // The window that was active comes back to the front when the dialog closes.
     const QPointer<QWidget> opener = QApplication::activeWindow();
-    std::unique_ptr<WindowView> view;
-    if (const auto found = ready_.find(&window); found != ready_.end()) {
-        view = std::move(found->second);
-        ready_.erase(found);
-    } else {
+    std::unique_ptr<WindowView> view = TakeReady(window);
+    if (view == nullptr) {
         view = MakeView(window);
     }
     // The load runs inside the handler that opens the window: its failure ends that handler.
@@ -75,7 +94,6 @@ void ModalDialogHost::ShowModal(forms::Window& window, std::function<void()> whe
         DeliveryBoundary::Suspension waiting(boundary_);
         loop.exec(QEventLoop::DialogExec);
     }
-    view.reset();
 
     boundary_.RunModel([&window] {
         if (window.Visible()) {
@@ -86,9 +104,11 @@ void ModalDialogHost::ShowModal(forms::Window& window, std::function<void()> whe
     if (opener != nullptr && opener->isVisible()) {
         opener->activateWindow();
     }
-    if (keptReady_.count(&window) != 0) {
-        MakeReadyLater(window);
+    // Once the main window has closed, the program ends: nothing opens the window again.
+    if (MainWindowShows()) {
+        PutAway(window, std::move(view));
     }
+    view.reset();
     whenClosed();
 }
 

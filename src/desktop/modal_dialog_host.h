@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <set>
@@ -28,23 +27,23 @@ class ModalDialogHost : public forms::ModalHost {
     void SetPreferences(DesktopPreferences* preferences) { preferences_ = preferences; }
 
     // Keeps a view of `window` made ahead, hidden, its blank page started: opening the window
-    // then costs neither its widgets nor a page engine's start. A view shows one opening; a new
-    // one is made a moment after the window has closed.
+    // then costs neither its widgets nor a page engine's start. The view is kept between
+    // openings: closed, it is hidden and its page emptied, and it shows the next opening.
     void KeepReady(forms::Window& window);
     // Lets go of the views made ahead and of the windows they were for (before those go away).
     void DropReady();
 
   private:
     std::unique_ptr<WindowView> MakeView(forms::Window& window);
-    void MakeReadyLater(forms::Window& window);
+    // The view kept for `window` for its next opening, or nullptr.
+    std::unique_ptr<WindowView> TakeReady(forms::Window& window);
+    // Puts a closed view of a kept window away for the next opening.
+    void PutAway(forms::Window& window, std::unique_ptr<WindowView> view);
 
     DeliveryBoundary& boundary_;
     DesktopPreferences* preferences_ = nullptr;
     std::set<forms::Window*> keptReady_;
     std::unordered_map<forms::Window*, std::unique_ptr<WindowView>> ready_;
-    // The owner of the timers that make views anew: gone with DropReady, so that none fires for
-    // a window that is no more.
-    std::unique_ptr<QObject> timers_ = std::make_unique<QObject>();
 };
 
 }  // namespace zemorix::desktop

@@ -198,6 +198,17 @@ void WebPageView::WritePage(const std::string& page) {
     Dispatch(std::move(script));
 }
 
+void WebPageView::Clear() {
+    if (page_ == nullptr || !blankStarted_) {
+        return;
+    }
+    // The engine keeps the last frame it drew for a hidden page and puts it up again for a
+    // moment when the page shows: the page stays visible to the engine, so that the frame it
+    // keeps is the empty page's.
+    page_->setVisible(true);
+    WritePage("");
+}
+
 void WebPageView::HoldWrites() {
     if (holding_) {
         return;

@@ -54,6 +54,9 @@ class WebPageView : public QWebEngineView {
     bool BlankLoaded() const { return blankLoaded_; }
     // Replaces the page's content by `page`.
     void WritePage(const std::string& page);
+    // Empties the page of a view put away hidden: shown again, it shows nothing of that page,
+    // not even for a frame.
+    void Clear();
     // While held, a page written waits, and only the last one goes to the engine on release:
     // an action that writes its page twice (emptied, then filled) costs the engine one write
     // and the screen one frame. A hold left by mistake ends when the event loop next turns.

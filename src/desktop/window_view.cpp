@@ -289,12 +289,19 @@ std::vector<QWidget*> WindowView::TabStops() const {
 }
 
 void WindowView::SetPreferences(DesktopPreferences* preferences) {
-    if (webBrowser_ == nullptr || preferences == nullptr) {
+    if (webBrowser_ == nullptr || preferences == nullptr || preferences_ != nullptr) {
         return;
     }
-    webBrowser_->SetZoom(preferences->PageZoom());
+    preferences_ = preferences;
+    TakeRememberedZoom();
     connect(webBrowser_, &WebPageView::ZoomChanged, this,
             [preferences](double zoom) { preferences->SetPageZoom(zoom); });
+}
+
+void WindowView::TakeRememberedZoom() {
+    if (webBrowser_ != nullptr && preferences_ != nullptr) {
+        webBrowser_->SetZoom(preferences_->PageZoom());
+    }
 }
 
 void WindowView::RestoreUserPlace(const WindowPlace& place) {

@@ -63,6 +63,8 @@ class WindowView : public QWidget, public KeyboardHost {
 
     // Remembers the page zoom there (and takes the one remembered); nullptr: nothing is kept.
     void SetPreferences(DesktopPreferences* preferences);
+    // Takes the zoom remembered now (a view kept between openings, after a change elsewhere).
+    void TakeRememberedZoom();
     // The size and place the user gave the window.
     WindowPlace UserPlace() const { return mirror_.UserPlace(); }
     // Gives the window a size, place and state as the user's own doing (what was remembered),
@@ -127,6 +129,7 @@ class WindowView : public QWidget, public KeyboardHost {
     std::vector<forms::Control*> rowsPutOff_;
     std::vector<forms::Control*> pageBoxesPutOff_;
     std::vector<QPointer<QWidget>> onTop_;
+    DesktopPreferences* preferences_ = nullptr;
     int idleHook_ = -1;
 };
 

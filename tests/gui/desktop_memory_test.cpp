@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "modal_dialog.h"
 #include "session_fixture.h"
 
 namespace zemorix::desktop {
@@ -29,6 +30,14 @@ class DesktopMemoryTest : public SessionTest {
 
 TEST_F(DesktopMemoryTest, ZoomKeysAndTheWheelZoomThePageAndTheZoomIsKept) {
     StartSession(&preferences_);
+    // A look-up window opened once at the zoom of the start; its view is kept for the next.
+    const auto openLookUp = [&](double zoom) {
+        EXPECT_TRUE(WithModalDialog(
+            [&] { QTest::mouseClick(View().WidgetOf(Form().Label6), Qt::LeftButton); },
+            [zoom](WindowView& dialog) { EXPECT_DOUBLE_EQ(dialog.WebBrowser()->Zoom(), zoom); },
+            kPatienceMs));
+    };
+    openLookUp(1.0);
     Press(Qt::Key_1, Qt::AltModifier);
     ASSERT_TRUE(PageShows(Q(Form().List6.Text())));
 
@@ -61,6 +70,8 @@ TEST_F(DesktopMemoryTest, ZoomKeysAndTheWheelZoomThePageAndTheZoomIsKept) {
         [&] { return std::abs(PageValue("window.devicePixelRatio").toDouble() - 1.5) < 0.01; },
         kPatienceMs));
     Screenshot("zoomed-page.png");
+    // The look-up window opens again at the zoom the user chose since.
+    openLookUp(1.5);
 
     // The next run's pages open at the zoom the user left.
     CloseSession();

@@ -13,9 +13,15 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "session_fixture.h"
+#include "special/form3.h"
 #include "x_server.h"
 
 namespace zemorix::desktop {
@@ -66,6 +72,27 @@ class RealWindowTest : public SessionTest {
         (void)QTest::qWaitFor([&] { return server_.FrameOf(View().winId()).valid; }, kPatienceMs);
         QTest::qWait(500);  // the window settles where the program puts it
         return server_.FrameOf(View().winId());
+    }
+
+    // Runs `whileOpen` from inside the dialog's own event loop once the dialog is active and its
+    // blank page has loaded, then closes the dialog (the click that opens it comes through the
+    // server, at whatever turn of the event loop it arrives). Returns at once.
+    static void WhenDialogOpens(std::function<void(WindowView&)> whileOpen, bool& closed) {
+        closed = false;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, whileOpen, &closed] {
+            auto* dialog = qobject_cast<WindowView*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isActiveWindow() ||
+                !dialog->WebBrowser()->BlankLoaded()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            whileOpen(*dialog);
+            dialog->close();
+            closed = true;
+        });
+        poll->start(10);
     }
 
     XServer server_;
@@ -159,6 +186,80 @@ TEST_F(RealWindowTest, TheWholeFrameLiesOnTheScreenAtEveryStartAtTwiceTheScale) 
     frame = Frame();
     ASSERT_TRUE(frame.valid);
     EXPECT_TRUE(screen.Contains(frame)) << "the frame is " << Described(frame);
+}
+
+// A look-up window keeps its view between openings. Opened again at once after it showed a
+// page, no frame of it shows that page, not even the first one before its own empty page: the
+// screen is read where the page shows, as fast as the server answers, while the window opens.
+TEST_F(RealWindowTest, ALookUpWindowOpenedAgainShowsNothingOfTheLastOpening) {
+    StartSession();
+    const special::Form3& form3 = session_->Program().Form3();
+    QWidget& link = WidgetOf(Form().Label6);
+    XServer::Box area;                 // where the look-up window's page shows, on the screen
+    std::vector<unsigned long> shown;  // what the screen showed there of the last page
+    const auto search = [&](WindowView& view) {
+        Commit(view.WidgetOf(form3.Text1), QStringLiteral("阿莫西林"));
+        QTest::mouseClick(view.WidgetOf(form3.Label11), Qt::LeftButton);
+        EXPECT_TRUE(PageShowsIn(*view.WebBrowser(), QStringLiteral("阿莫西林胶囊")));
+        QTest::qWait(300);  // the page reaches the screen
+        const QWidget& page = *view.WebBrowser();
+        const QPoint at = OnScreen(page, QPoint(0, 0));
+        const QPoint end = OnScreen(page, QPoint(page.width(), page.height()));
+        area = {at.x(), at.y(), end.x() - at.x(), end.y() - at.y(), true};
+        shown = server_.PixelsOf(area);
+    };
+    const auto inkOf = [](const std::vector<unsigned long>& pixels) {
+        return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(),
+                                                 [](unsigned long p) { return p != 0xffffffUL; }));
+    };
+    bool closed = false;
+    MoveTo(OnScreen(link, link.rect().center()));
+    WhenDialogOpens(search, closed);
+    ClickAt(OnScreen(link, link.rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, kPatienceMs)) << "no window opened";
+    ASSERT_TRUE(area.valid);
+
+    for (int opening = 1; opening <= 3; ++opening) {
+        const std::vector<unsigned long> last = shown;
+        const size_t ink = inkOf(last);
+        ASSERT_GT(ink, 0u) << "the page never showed";
+        // What lies there while the window is closed: shown until the window is drawn.
+        QTest::qWait(100);
+        const std::vector<unsigned long> behind = server_.PixelsOf(area);
+        std::atomic<bool> stop{false};
+        int stale = 0;
+        int blank = 0;
+        std::thread watcher([&, where = area] {
+            XServer reader;
+            while (!stop) {
+                const std::vector<unsigned long> pixels = reader.PixelsOf(where);
+                if (pixels.size() != last.size() || pixels == behind) {
+                    continue;
+                }
+                size_t same = 0;
+                for (size_t i = 0; i < pixels.size(); ++i) {
+                    same += pixels[i] == last[i] && last[i] != 0xffffffUL ? 1 : 0;
+                }
+                stale += same * 2 > ink ? 1 : 0;  // most of the last page's ink is there again
+                blank += inkOf(pixels) == 0 ? 1 : 0;
+            }
+        });
+        WhenDialogOpens(
+            [&](WindowView& view) {
+                QTest::qWait(500);  // the frames of the opening reach the screen
+                stop = true;
+                EXPECT_TRUE(PageTextOf(*view.WebBrowser()).isEmpty());
+                search(view);
+            },
+            closed);
+        ClickAt(OnScreen(link, link.rect().center()));
+        const bool opened = QTest::qWaitFor([&] { return closed; }, kPatienceMs);
+        stop = true;
+        watcher.join();
+        ASSERT_TRUE(opened) << "opening " << opening;
+        EXPECT_EQ(stale, 0) << "opening " << opening << " showed the last opening's page";
+        EXPECT_GT(blank, 0) << "opening " << opening << " never showed its empty page there";
+    }
 }
 
 }  // namespace

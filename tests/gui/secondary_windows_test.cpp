@@ -103,17 +103,15 @@ WindowView* ReadyView(const forms::Window& window) {
     return nullptr;
 }
 
-TEST_F(SecondaryWindowsTest, AViewMadeAheadOpensAsANewOneAndIsMadeAnewAfterClosing) {
+TEST_F(SecondaryWindowsTest, TheViewMadeAheadShowsEveryOpeningAndEachOpeningStartsEmpty) {
     compat::Form2& form2 = session_->Program().Form2();
     // Made a moment after the main window came up, its page already started.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadyView(form2) != nullptr; }, kPatienceMs));
-    QPointer<WindowView> ready = ReadyView(form2);
+    const QPointer<WindowView> ready = ReadyView(form2);
     EXPECT_TRUE(ready->WebBrowser()->BlankStarted());
     for (int opening = 0; opening < 2; ++opening) {
         Open(Form().Label5, [&](WindowView& dialog) {
-            if (opening == 0) {
-                EXPECT_EQ(&dialog, ready.data());
-            }
+            EXPECT_EQ(&dialog, ready.data());
             // Each opening starts empty, whatever the one before showed.
             EXPECT_TRUE(qobject_cast<QLineEdit*>(dialog.WidgetOf(form2.Text2))->text().isEmpty());
             EXPECT_TRUE(PageTextOf(*dialog.WebBrowser()).isEmpty());
@@ -124,10 +122,11 @@ TEST_F(SecondaryWindowsTest, AViewMadeAheadOpensAsANewOneAndIsMadeAnewAfterClosi
             QTest::mouseClick(dialog.WidgetOf(form2.Label11), Qt::LeftButton);
             EXPECT_TRUE(PageShowsIn(*dialog.WebBrowser(), "阿司匹林抑制血小板功能"));
         });
-        // The view that showed is gone; another is made for the next opening.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.isNull(); }, kPatienceMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadyView(form2) != nullptr; }, kPatienceMs));
-        ready = ReadyView(form2);
+        // Put away hidden for the next opening, its page emptied at once.
+        ASSERT_FALSE(ready.isNull());
+        EXPECT_EQ(ReadyView(form2), ready.data());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PageTextOf(*ready->WebBrowser()).isEmpty(); },
+                                    kPatienceMs));
     }
 }
 

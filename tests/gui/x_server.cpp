@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace zemorix::desktop {
@@ -62,6 +63,41 @@ XServer::Box XServer::FrameOf(unsigned long window) {
 XServer::Box XServer::Screen() const {
     const int screen = DefaultScreen(display_);
     return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen), true};
+}
+
+bool XServer::Viewable(unsigned long window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+XServer::Box XServer::PlaceOf(unsigned long window) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
+                              &child) == 0) {
+        return {};
+    }
+    return {x, y, 0, 0, true};
+}
+
+std::vector<unsigned long> XServer::PixelsOf(const Box& box) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), box.left, box.top,
+                              static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    std::vector<unsigned long> pixels;
+    pixels.reserve(static_cast<size_t>(box.width) * static_cast<size_t>(box.height));
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            pixels.push_back(XGetPixel(image, x, y) & 0xffffffUL);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
 }
 
 }  // namespace zemorix::desktop
