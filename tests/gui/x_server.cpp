@@ -65,23 +65,6 @@ XServer::Box XServer::Screen() const {
     return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen), true};
 }
 
-bool XServer::Viewable(unsigned long window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
-}
-
-XServer::Box XServer::PlaceOf(unsigned long window) {
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    if (XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
-                              &child) == 0) {
-        return {};
-    }
-    return {x, y, 0, 0, true};
-}
-
 std::vector<unsigned long> XServer::PixelsOf(const Box& box) {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), box.left, box.top,
                               static_cast<unsigned>(box.width), static_cast<unsigned>(box.height),

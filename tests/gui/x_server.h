@@ -40,11 +40,6 @@ class XServer {
     // manager has framed it.
     Box FrameOf(unsigned long window);
     Box Screen() const;
-    // Whether `window` is mapped and all its ancestors are: the screen shows it where no other
-    // window lies over it.
-    bool Viewable(unsigned long window);
-    // Where `window`'s top left corner lies on the screen ({} when it is not there).
-    Box PlaceOf(unsigned long window);
     // The pixels the screen shows in `box` (0xRRGGBB, row by row), as any program reads them.
     std::vector<unsigned long> PixelsOf(const Box& box);
 
